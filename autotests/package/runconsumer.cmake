@@ -1,0 +1,56 @@
+# Script mode: install BUILD_DIR into a fresh prefix under WORK_DIR and build
+# and run the consumer application against it.
+file(REMOVE_RECURSE "${WORK_DIR}")
+set(prefix "${WORK_DIR}/prefix")
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "Command failed (${rc}): ${ARGN}\n${out}\n${err}")
+    endif()
+    set(last_output "${out}" PARENT_SCOPE)
+endfunction()
+
+run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
+
+foreach(header ZJob zjob.h ZCommons zw6commons_export.h)
+    if(NOT EXISTS "${prefix}/include/ZW6Commons/${header}")
+        message(FATAL_ERROR "Installed header ${header} is missing")
+    endif()
+endforeach()
+file(GLOB pc "${prefix}/lib*/pkgconfig/ZW6Commons.pc" "${prefix}/lib/*/pkgconfig/ZW6Commons.pc")
+if(NOT pc)
+    message(FATAL_ERROR "pkg-config file ZW6Commons.pc was not installed")
+endif()
+
+set(flags "")
+if(SANITIZE)
+    set(flags "-fsanitize=address,undefined")
+endif()
+run(${CMAKE_COMMAND} -S "${CONSUMER_DIR}" -B "${WORK_DIR}/build" -G "${GENERATOR}"
+    "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_PREFIX_PATH=${prefix}"
+    "-DCMAKE_CXX_FLAGS=${flags}" "-DCMAKE_EXE_LINKER_FLAGS=${flags}")
+run(${CMAKE_COMMAND} --build "${WORK_DIR}/build")
+run("${WORK_DIR}/build/consumer")
+if(NOT last_output MATCHES "ZW6Commons 6\\.2\\.0 job=ok processed=4")
+    message(FATAL_ERROR "Unexpected consumer output: ${last_output}")
+endif()
+
+# The same program built from the pkg-config file alone.
+find_program(PKG_CONFIG pkg-config)
+if(PKG_CONFIG)
+    get_filename_component(pcdir "${pc}" DIRECTORY)
+    set(ENV{PKG_CONFIG_PATH} "${pcdir}")
+    run(${PKG_CONFIG} --cflags --libs ZW6Commons)
+    string(STRIP "${last_output}" pcflags)
+    separate_arguments(pcflags UNIX_COMMAND "${pcflags}")
+    run(${CXX_COMPILER} -std=c++17 -fPIC ${flags} "${CONSUMER_DIR}/main.cpp" -o "${WORK_DIR}/consumer-pc" ${pcflags})
+    get_filename_component(libdir "${pc}" DIRECTORY)
+    get_filename_component(libdir "${libdir}" DIRECTORY)
+    set(ENV{LD_LIBRARY_PATH} "${libdir}")
+    run("${WORK_DIR}/consumer-pc")
+    if(NOT last_output MATCHES "job=ok processed=4")
+        message(FATAL_ERROR "Unexpected pkg-config consumer output: ${last_output}")
+    endif()
+endif()
+message(STATUS "consumer: ${last_output}")

@@ -1,0 +1,31 @@
+# Sourced by run.sh and test.sh: installs the Debian packages the build and
+# the test suite need (saying which), then configures a build directory.
+
+# Packages needed to build the library and run its tests.
+ZW6_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-l10n-tools)
+
+zw6_install_missing() {
+    local missing=() pkg
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if ! command -v apt-get >/dev/null 2>&1; then
+        echo "Missing packages: ${missing[*]} (and no apt-get to install them)" >&2
+        return 1
+    fi
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Installing missing packages: ${missing[*]}"
+    "${sudo[@]}" apt-get update -q || true
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# zw6_configure BUILD_DIR [cmake options...]
+zw6_configure() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+}

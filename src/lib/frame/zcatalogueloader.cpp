@@ -1,0 +1,136 @@
+// Installs the library's own translation catalogue when the application
+// object comes into being, and again when the system language changes.
+//
+// Catalogues are looked up in the generic data locations (XDG_DATA_HOME and
+// XDG_DATA_DIRS, so an installation prefix listed there is found), then in
+// the data directory of the prefix the library was installed to, as
+// locale/<language>/LC_MESSAGES/zcommons6_qt.qm.
+
+#include <QtCore/qcoreapplication.h>
+#include <QtCore/qcoreevent.h>
+#include <QtCore/qfileinfo.h>
+#include <QtCore/qlocale.h>
+#include <QtCore/qstandardpaths.h>
+#include <QtCore/qthread.h>
+#include <QtCore/qtranslator.h>
+
+namespace
+{
+QString catalogueRelativePath(const QString &language)
+{
+    return QLatin1String("locale/") + language + QLatin1String("/LC_MESSAGES/zcommons6_qt.qm");
+}
+
+QString cataloguePath(const QString &language)
+{
+    const QString relative = catalogueRelativePath(language);
+    const QString located = QStandardPaths::locate(QStandardPaths::GenericDataLocation, relative);
+    if (!located.isEmpty()) {
+        return located;
+    }
+    const QString installed = QLatin1String(ZW6_INSTALL_DATADIR "/") + relative;
+    return QFileInfo(installed).isFile() ? installed : QString();
+}
+
+bool installCatalogueFile(const QString &language)
+{
+    const QString path = cataloguePath(language);
+    if (path.isEmpty()) {
+        return false;
+    }
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(path)) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
+QString systemLanguage()
+{
+    return QLocale::system().name(); // with '_' between language and territory
+}
+
+void installCatalogues(bool fromWatcher);
+
+// Reloads the catalogues when a language change brings a new system locale.
+class LanguageChangeWatcher : public QObject
+{
+public:
+    explicit LanguageChangeWatcher(QObject *parent)
+        : QObject(parent)
+        , m_loadedLanguage(systemLanguage())
+    { }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LanguageChange) {
+            const QString language = systemLanguage();
+            if (language != m_loadedLanguage) {
+                m_loadedLanguage = language;
+                installCatalogues(true);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString m_loadedLanguage;
+};
+
+// Carries the catalogue load over to the application thread when the
+// library is brought in by another thread.
+class Loader : public QObject
+{
+protected:
+    void timerEvent(QTimerEvent *) override
+    {
+        installCatalogues(false);
+        deleteLater();
+    }
+};
+
+void installCatalogues(bool fromWatcher)
+{
+    // English first: a translator installed later is consulted before it.
+    installCatalogueFile(QStringLiteral("en"));
+
+    const QLocale locale = QLocale::system();
+    const QString name = locale.name();
+    if (name != QLatin1String("en")) {
+        if (!installCatalogueFile(name) && !installCatalogueFile(locale.bcp47Name())) {
+            const qsizetype underscore = name.indexOf(QLatin1Char('_'));
+            if (underscore > 0) {
+                installCatalogueFile(name.left(underscore));
+            }
+        }
+    }
+
+    if (!fromWatcher) {
+        QCoreApplication *app = QCoreApplication::instance();
+        app->installEventFilter(new LanguageChangeWatcher(app));
+    }
+}
+
+void catalogueStartup()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app) {
+        return;
+    }
+    if (QThread::currentThread() == app->thread()) {
+        installCatalogues(false);
+        return;
+    }
+    auto *loader = new Loader;
+    loader->moveToThread(app->thread());
+    QCoreApplication::postEvent(loader, new QTimerEvent(0), Qt::HighEventPriority);
+}
+
+// Runs when the library is loaded: Qt calls the routine when the application
+// object is constructed, or at once when it already exists.
+const struct CatalogueStartupRegistration {
+    CatalogueStartupRegistration() { qAddPreRoutine(catalogueStartup); }
+} catalogueStartupRegistration;
+} // namespace

@@ -1,0 +1,347 @@
+#include "zjob.h"
+#include "zjob_p.h"
+
+#include "zcommons_logging.h"
+#include "zjobuidelegate.h"
+
+#include <QtCore/qtimer.h>
+
+namespace
+{
+constexpr int speedResetInterval = 5000; // ms of silence after which speed is reported as 0
+
+bool isValidUnit(ZJob::Unit unit)
+{
+    return unit >= ZJob::Bytes && unit < ZJob::UnitsCount;
+}
+
+unsigned long percentage(qulonglong processed, qulonglong total)
+{
+    return static_cast<unsigned long>(static_cast<double>(processed) * 100.0 / static_cast<double>(total));
+}
+} // namespace
+
+ZJobPrivate::ZJobPrivate() = default;
+
+ZJobPrivate::~ZJobPrivate() = default;
+
+void ZJobPrivate::speedTimeout()
+{
+    Q_Q(ZJob);
+    Q_EMIT q->speed(q, 0);
+    speedTimer->stop();
+}
+
+void ZJobPrivate::completeJob(bool emitResult)
+{
+    Q_Q(ZJob);
+    finished = true;
+    if (eventLoop) {
+        eventLoop->quit();
+    }
+    Q_EMIT q->finished(q, ZJob::QPrivateSignal());
+    if (emitResult) {
+        Q_EMIT q->result(q, ZJob::QPrivateSignal());
+    }
+    if (autoDelete) {
+        q->deleteLater();
+    }
+}
+
+ZJob::ZJob(QObject *parent)
+    : ZJob(*new ZJobPrivate, parent)
+{ }
+
+ZJob::ZJob(ZJobPrivate &dd, QObject *parent)
+    : QObject(parent)
+    , d_ptr(&dd)
+{
+    d_ptr->q_ptr = this;
+}
+
+ZJob::~ZJob()
+{
+    Q_D(ZJob);
+    if (!d->finished) {
+        d->finished = true;
+        Q_EMIT finished(this, QPrivateSignal());
+    }
+    delete d->speedTimer;
+    d->speedTimer = nullptr;
+    delete d->uiDelegate;
+    d->uiDelegate = nullptr;
+}
+
+bool ZJob::doKill()
+{
+    return false;
+}
+
+bool ZJob::doSuspend()
+{
+    return false;
+}
+
+bool ZJob::doResume()
+{
+    return false;
+}
+
+QString ZJob::errorString() const
+{
+    return d_func()->errorText;
+}
+
+bool ZJob::exec()
+{
+    Q_D(ZJob);
+    const bool wasAutoDelete = d->autoDelete;
+    d->autoDelete = false;
+
+    QEventLoop loop(this);
+    d->eventLoop = &loop;
+
+    start();
+    if (!d->finished) {
+        d->startedWithExec = true;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    d->eventLoop = nullptr;
+    if (wasAutoDelete) {
+        deleteLater();
+    }
+    return d->error == JobErrorNone;
+}
+
+int ZJob::error() const
+{
+    return d_func()->error;
+}
+
+QString ZJob::errorText() const
+{
+    return d_func()->errorText;
+}
+
+qulonglong ZJob::processedAmount(ZJob::Unit unit) const
+{
+    if (!isValidUnit(unit)) {
+        qCWarning(ZW_COMMONS_LOG) << "ZJob::processedAmount() was called on an invalid Unit" << unit;
+        return 0;
+    }
+    return d_func()->amounts[unit].processedAmount;
+}
+
+qulonglong ZJob::totalAmount(ZJob::Unit unit) const
+{
+    if (!isValidUnit(unit)) {
+        qCWarning(ZW_COMMONS_LOG) << "ZJob::totalAmount() was called on an invalid Unit" << unit;
+        return 0;
+    }
+    return d_func()->amounts[unit].totalAmount;
+}
+
+unsigned long ZJob::percent() const
+{
+    return d_func()->percent;
+}
+
+ZJob::Capabilities ZJob::capabilities() const
+{
+    return d_func()->capabilities;
+}
+
+bool ZJob::isSuspended() const
+{
+    return d_func()->suspended;
+}
+
+bool ZJob::isFinished() const
+{
+    return d_func()->finished;
+}
+
+bool ZJob::isAutoDelete() const
+{
+    return d_func()->autoDelete;
+}
+
+void ZJob::setAutoDelete(bool autoDelete)
+{
+    d_func()->autoDelete = autoDelete;
+}
+
+ZJobUiDelegate *ZJob::uiDelegate() const
+{
+    return d_func()->uiDelegate;
+}
+
+void ZJob::setUiDelegate(ZJobUiDelegate *delegate)
+{
+    Q_D(ZJob);
+    if (!delegate) {
+        delete d->uiDelegate;
+        d->uiDelegate = nullptr;
+        return;
+    }
+    if (!delegate->setJob(this)) {
+        return;
+    }
+    delete d->uiDelegate;
+    d->uiDelegate = delegate;
+    delegate->attachJobSignals();
+}
+
+bool ZJob::isFinishedNotificationHidden() const
+{
+    return d_func()->finishedNotificationHidden;
+}
+
+bool ZJob::isStartedWithExec() const
+{
+    return d_func()->startedWithExec;
+}
+
+bool ZJob::kill(ZJob::KillVerbosity verbosity)
+{
+    Q_D(ZJob);
+    if (d->finished) {
+        return true;
+    }
+    if (!doKill()) {
+        return false;
+    }
+    // doKill() may have finished the job itself, through emitResult().
+    if (!d->finished) {
+        d->error = JobErrorKilled;
+        d->completeJob(verbosity != Quietly);
+    }
+    return true;
+}
+
+bool ZJob::suspend()
+{
+    Q_D(ZJob);
+    if (d->suspended || !doSuspend()) {
+        return false;
+    }
+    d->suspended = true;
+    Q_EMIT suspended(this, QPrivateSignal());
+    return true;
+}
+
+bool ZJob::resume()
+{
+    Q_D(ZJob);
+    if (!d->suspended || !doResume()) {
+        return false;
+    }
+    d->suspended = false;
+    Q_EMIT resumed(this, QPrivateSignal());
+    return true;
+}
+
+void ZJob::emitResult()
+{
+    Q_D(ZJob);
+    if (!d->finished) {
+        d->completeJob(true);
+    }
+}
+
+void ZJob::setError(int errorCode)
+{
+    d_func()->error = errorCode;
+}
+
+void ZJob::setErrorText(const QString &errorText)
+{
+    d_func()->errorText = errorText;
+}
+
+void ZJob::setCapabilities(Capabilities capabilities)
+{
+    d_func()->capabilities = capabilities;
+}
+
+void ZJob::setProgressUnit(Unit unit)
+{
+    d_func()->progressUnit = unit;
+}
+
+void ZJob::setProcessedAmount(Unit unit, qulonglong amount)
+{
+    Q_D(ZJob);
+    if (!isValidUnit(unit)) {
+        qCWarning(ZW_COMMONS_LOG) << "ZJob::setProcessedAmount() was called on an invalid Unit" << unit;
+        return;
+    }
+    ZJobPrivate::Amounts &amounts = d->amounts[unit];
+    if (amounts.processedAmount == amount) {
+        return;
+    }
+    amounts.processedAmount = amount;
+    Q_EMIT processedAmountChanged(this, unit, amount, QPrivateSignal());
+    if (unit == d->progressUnit) {
+        Q_EMIT processedSize(this, amount);
+        if (amounts.totalAmount != 0) {
+            setPercent(percentage(amount, amounts.totalAmount));
+        }
+    }
+}
+
+void ZJob::setTotalAmount(Unit unit, qulonglong amount)
+{
+    Q_D(ZJob);
+    if (!isValidUnit(unit)) {
+        qCWarning(ZW_COMMONS_LOG) << "ZJob::setTotalAmount() was called on an invalid Unit" << unit;
+        return;
+    }
+    ZJobPrivate::Amounts &amounts = d->amounts[unit];
+    if (amounts.totalAmount == amount) {
+        return;
+    }
+    amounts.totalAmount = amount;
+    Q_EMIT totalAmountChanged(this, unit, amount, QPrivateSignal());
+    if (unit == d->progressUnit) {
+        Q_EMIT totalSize(this, amount);
+        if (amount != 0) {
+            setPercent(percentage(amounts.processedAmount, amount));
+        }
+    }
+}
+
+void ZJob::setPercent(unsigned long percentage)
+{
+    Q_D(ZJob);
+    if (d->percent != percentage) {
+        d->percent = percentage;
+        Q_EMIT percentChanged(this, percentage, QPrivateSignal());
+    }
+}
+
+void ZJob::emitPercent(qulonglong processed, qulonglong total)
+{
+    if (total != 0) {
+        setPercent(percentage(processed, total));
+    }
+}
+
+void ZJob::emitSpeed(unsigned long value)
+{
+    Q_D(ZJob);
+    if (!d->speedTimer) {
+        d->speedTimer = new QTimer(this);
+        connect(d->speedTimer, &QTimer::timeout, this, [d] {
+            d->speedTimeout();
+        });
+    }
+    Q_EMIT speed(this, value);
+    d->speedTimer->start(speedResetInterval);
+}
+
+void ZJob::setFinishedNotificationHidden(bool hide)
+{
+    d_func()->finishedNotificationHidden = hide;
+}

@@ -1,0 +1,57 @@
+#ifndef ZJOB_P_H
+#define ZJOB_P_H
+
+//
+//  This header is not part of the stable API. It exists for libraries that
+//  subclass ZJob with a private class of their own, and may change between
+//  versions.
+//
+
+#include "zjob.h"
+
+#include <QtCore/qeventloop.h>
+
+class QTimer;
+
+/** The private part of a ZJob; subclasses of ZJob may derive from it. */
+class ZW6COMMONS_EXPORT ZJobPrivate
+{
+public:
+    /** Creates the private object of a job that is not started yet. */
+    ZJobPrivate();
+    /** Releases the quit lock; virtual so derived private classes are destroyed whole. */
+    virtual ~ZJobPrivate();
+
+    /** Emits speed(0) and stops the speed timer; runs five seconds after the last emitSpeed(). */
+    void speedTimeout();
+
+    /** Finishes the job: finished(), then result() when @p emitResult, then deletion when auto-deleting. */
+    void completeJob(bool emitResult);
+
+    /** The processed and total amounts of one unit. */
+    struct Amounts {
+        qulonglong processedAmount = 0;
+        qulonglong totalAmount = 0;
+    };
+
+    ZJob *q_ptr = nullptr;
+    ZJobUiDelegate *uiDelegate = nullptr;
+    QString errorText;
+    int error = ZJob::JobErrorNone;
+    ZJob::Unit progressUnit = ZJob::Bytes;
+    Amounts amounts[ZJob::UnitsCount];
+    unsigned long percent = 0;
+    QTimer *speedTimer = nullptr;
+    QEventLoop *eventLoop = nullptr;
+    QEventLoopLocker eventLoopLocker;
+    ZJob::Capabilities capabilities = ZJob::NoCapabilities;
+    bool suspended = false;
+    bool autoDelete = true;
+    bool finishedNotificationHidden = false;
+    bool finished = false;
+    bool startedWithExec = false;
+
+    Q_DECLARE_PUBLIC(ZJob)
+};
+
+#endif
