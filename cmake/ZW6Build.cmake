@@ -46,6 +46,13 @@ if(ZW6_SANITIZE)
     target_link_options(zw6_build_settings INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(ZW6_BUILD_FUZZERS)
+    # Everything is instrumented for coverage-guided fuzzing.
+    target_compile_options(zw6_build_settings INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    target_link_options(zw6_build_settings INTERFACE -fsanitize=address,undefined)
+endif()
+
 # zw6_add_library_parts(
 #     HEADERS ZFoo ZBar=zfoo.h ...    public classes and namespaces; ZFoo means zfoo.h
 #     PRIVATE_HEADERS zfoo_p.h ...    private headers installed for subclassing libraries
