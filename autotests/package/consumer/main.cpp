@@ -27,7 +27,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     auto *job = new CountJob;
     const bool ok = job->exec();
-    std::printf("ZW6Commons %s job=%s processed=%llu\n", qPrintable(ZCommons::versionString()),
-                ok ? "ok" : "failed", job->processedAmount(ZJob::Items));
+    std::printf("ZW6Commons %s job=%s processed=%llu\n", qPrintable(ZCommons::versionString()), ok ? "ok" : "failed",
+                job->processedAmount(ZJob::Items));
     return ok && ZCommons::version() == ZW6COMMONS_VERSION ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "zcommons_logging.h"
 #include "zjobuidelegate.h"
 
+#include <QtCore/qcoreapplication.h>
 #include <QtCore/qtimer.h>
 
 namespace
@@ -21,7 +22,12 @@ unsigned long percentage(qulonglong processed, qulonglong total)
 }
 } // namespace
 
-ZJobPrivate::ZJobPrivate() = default;
+ZJobPrivate::ZJobPrivate()
+{
+    if (QCoreApplication::instance()) {
+        eventLoopLocker.emplace();
+    }
+}
 
 ZJobPrivate::~ZJobPrivate() = default;
 

@@ -11,6 +11,8 @@
 
 #include <QtCore/qeventloop.h>
 
+#include <optional>
+
 class QTimer;
 
 /** The private part of a ZJob; subclasses of ZJob may derive from it. */
@@ -43,7 +45,9 @@ public:
     unsigned long percent = 0;
     QTimer *speedTimer = nullptr;
     QEventLoop *eventLoop = nullptr;
-    QEventLoopLocker eventLoopLocker;
+    // Holds the application's quit lock while the job exists; empty when the
+    // job was created without an application object (locking would crash).
+    std::optional<QEventLoopLocker> eventLoopLocker;
     ZJob::Capabilities capabilities = ZJob::NoCapabilities;
     bool suspended = false;
     bool autoDelete = true;

@@ -1,0 +1,158 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <ZCommons>
+#include <ZRuntimePlatform>
+
+class ZFrameTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void version();
+    void runtimePlatform_data();
+    void runtimePlatform();
+    void catalogueCascade_data();
+    void catalogueCascade();
+    void languageChangeWithSameLocale();
+    void lateLoadFromWorkerThread();
+
+private:
+    // Runs @p program with the locale set to @p lang and the catalogue root
+    // holding exactly the catalogues of @p tags; returns its standard output.
+    QString runProbe(const QString &program, const QString &lang, const QStringList &tags,
+                     const QStringList &arguments = {});
+};
+
+void ZFrameTest::version()
+{
+    QCOMPARE(ZCommons::version(), 0x060200u);
+    QCOMPARE(ZCommons::versionString(), QStringLiteral("6.2.0"));
+    QCOMPARE(ZCommons::version(), unsigned(ZW6COMMONS_VERSION));
+}
+
+void ZFrameTest::runtimePlatform_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("unset") << QByteArray() << false << QStringList();
+    QTest::newRow("empty") << QByteArray() << true << QStringList();
+    QTest::newRow("one") << QByteArray("phone") << true << QStringList{ QStringLiteral("phone") };
+    QTest::newRow("empty parts dropped") << QByteArray("phone::tablet:") << true
+                                         << QStringList{ QStringLiteral("phone"), QStringLiteral("tablet") };
+    QTest::newRow("only separators") << QByteArray(":::") << true << QStringList();
+    QTest::newRow("local 8-bit") << QByteArray("t\xc3\xa4v") << true << QStringList{ QString::fromUtf8("t\xc3\xa4v") };
+}
+
+void ZFrameTest::runtimePlatform()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(bool, set);
+    QFETCH(QStringList, expected);
+
+    if (set) {
+        qputenv("LUMEN_PLATFORM", value);
+    } else {
+        qunsetenv("LUMEN_PLATFORM");
+    }
+    QCOMPARE(ZRuntimePlatform::runtimePlatform(), expected);
+    qunsetenv("LUMEN_PLATFORM");
+}
+
+QString ZFrameTest::runProbe(const QString &program, const QString &lang, const QStringList &tags,
+                             const QStringList &arguments)
+{
+    QTemporaryDir root;
+    QTemporaryDir home;
+    if (!root.isValid() || !home.isValid()) {
+        qWarning("cannot create temporary directories");
+        return QString();
+    }
+    for (const QString &tag : tags) {
+        const QString dir = root.filePath(QLatin1String("locale/") + tag + QLatin1String("/LC_MESSAGES"));
+        const QString source = QLatin1String(PROBE_CATALOGUE_DIR "/") + tag + QLatin1String(".qm");
+        if (!QDir().mkpath(dir) || !QFile::copy(source, dir + QLatin1String("/zcommons6_qt.qm"))) {
+            qWarning("cannot lay out the catalogue of %s", qPrintable(tag));
+            return QString();
+        }
+    }
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANG"), lang);
+    env.insert(QStringLiteral("LC_ALL"), lang);
+    env.remove(QStringLiteral("LANGUAGE"));
+    env.remove(QStringLiteral("LC_MESSAGES"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), root.path());
+
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning("probe failed: %s", process.readAllStandardError().constData());
+        return QString();
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+void ZFrameTest::catalogueCascade_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("tags");
+    QTest::addColumn<QString>("expected"); // answering catalogue and number of translators
+
+    const QString en = QStringLiteral("en");
+    const QString de = QStringLiteral("de");
+    const QString deDE = QStringLiteral("de_DE");
+    const QString enUS = QStringLiteral("en_US");
+
+    // English is always installed first, so any later catalogue answers first.
+    QTest::newRow("de_DE, only de present") << "de_DE.UTF-8" << QStringList{ en, de } << "de 2";
+    QTest::newRow("de_DE present wins over de") << "de_DE.UTF-8" << QStringList{ en, de, deDE } << "de_DE 2";
+    QTest::newRow("de_AT through its BCP 47 name")
+        << "de_AT.UTF-8" << QStringList{ en, de, QStringLiteral("de-AT") } << "de-AT 2";
+    // en_US: en, then en_US, en-US, and finally the bare language en once more.
+    QTest::newRow("en_US, only en present") << "en_US.UTF-8" << QStringList{ en, de } << "en 2";
+    QTest::newRow("en_US present") << "en_US.UTF-8" << QStringList{ en, enUS } << "en_US 2";
+    // C has no '_': after C and its BCP 47 name (en) nothing more is tried.
+    QTest::newRow("C, BCP 47 name en") << "C" << QStringList{ en, de } << "en 2";
+    QTest::newRow("C, neither C nor en") << "C" << QStringList{ de } << "untranslated 0";
+    QTest::newRow("C with a C catalogue") << "C" << QStringList{ en, QStringLiteral("C") } << "C 2";
+    QTest::newRow("nothing present") << "de_DE.UTF-8" << QStringList() << "untranslated 0";
+    QTest::newRow("language only, no English") << "de_DE.UTF-8" << QStringList{ de } << "de 1";
+}
+
+void ZFrameTest::catalogueCascade()
+{
+    QFETCH(QString, lang);
+    QFETCH(QStringList, tags);
+    QFETCH(QString, expected);
+
+    QCOMPARE(runProbe(QStringLiteral(CATALOGUE_PROBE), lang, tags), expected);
+}
+
+void ZFrameTest::languageChangeWithSameLocale()
+{
+    // An unchanged system locale loads nothing on a language change.
+    const QString output
+        = runProbe(QStringLiteral(CATALOGUE_PROBE), QStringLiteral("de_DE.UTF-8"),
+                   { QStringLiteral("en"), QStringLiteral("de") }, { QStringLiteral("languagechange") });
+    QCOMPARE(output, QStringLiteral("de 2\nde 2"));
+}
+
+void ZFrameTest::lateLoadFromWorkerThread()
+{
+    // The catalogues arrive through the application thread's event loop, not
+    // in the worker that loaded the library.
+    const QString output = runProbe(QStringLiteral(LATE_CATALOGUE_PROBE), QStringLiteral("de_DE.UTF-8"),
+                                    { QStringLiteral("en"), QStringLiteral("de") });
+    QCOMPARE(output, QStringLiteral("untranslated de"));
+}
+
+QTEST_GUILESS_MAIN(ZFrameTest)
+#include "zframetest.moc"

@@ -1,0 +1,77 @@
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <ZCommons>
+
+// The command-line tool as a user runs it, with the catalogues of the build.
+class ZToolTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void run_data();
+    void run();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void ZToolTest::run_data()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output"); // a regular expression for standard output and error together
+
+    const QString version = ZCommons::versionString();
+    QTest::newRow("version") << "C" << QStringList{ QStringLiteral("--version") } << 0
+                             << QStringLiteral("^zcommons %1\\n$").arg(version);
+    QTest::newRow("info") << "C" << QStringList{ QStringLiteral("info") } << 0
+                          << QStringLiteral("Library version: +%1\\nRuntime platform: +phone, tablet\\n").arg(version);
+    QTest::newRow("info in German") << "de_DE.UTF-8" << QStringList{ QStringLiteral("info") } << 0
+                                    << QStringLiteral("Version der Bibliothek: +%1\\n").arg(version);
+    QTest::newRow("no command") << "C" << QStringList() << 1
+                                << QStringLiteral(
+                                       "^zcommons: no command given; \"zcommons --help\" lists the commands\\n$");
+    QTest::newRow("unknown command") << "C" << QStringList{ QStringLiteral("frobnicate") } << 1
+                                     << QStringLiteral("^zcommons: unknown command \"frobnicate\";[^\\n]*\\n$");
+    QTest::newRow("unknown command in German") << "de_DE.UTF-8" << QStringList{ QStringLiteral("frobnicate") } << 1
+                                               << QStringLiteral("^zcommons: unbekannter Befehl \"frobnicate\";");
+    QTest::newRow("extra argument") << "C" << QStringList{ QStringLiteral("info"), QStringLiteral("x") } << 1
+                                    << QStringLiteral("^zcommons: info takes no arguments\\n$");
+    QTest::newRow("unknown option") << "C" << QStringList{ QStringLiteral("info"), QStringLiteral("--bogus") } << 1
+                                    << QStringLiteral("^zcommons: Unknown option 'bogus'.\\n$");
+    QTest::newRow("help lists commands") << "C" << QStringList{ QStringLiteral("--help") } << 0
+                                         << QStringLiteral("Commands:\\n  info ");
+}
+
+void ZToolTest::run()
+{
+    QFETCH(QString, lang);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+
+    QVERIFY(m_home.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANG"), lang);
+    env.insert(QStringLiteral("LC_ALL"), lang);
+    env.remove(QStringLiteral("LANGUAGE"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path());
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral(BUILD_DATA_DIR));
+    env.insert(QStringLiteral("LUMEN_PLATFORM"), QStringLiteral("phone:tablet"));
+
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(ZCOMMONS_TOOL), arguments);
+    QVERIFY(process.waitForFinished(30000));
+    const QString text = QString::fromLocal8Bit(process.readAll());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(QRegularExpression(output).match(text).hasMatch(), qPrintable(text));
+    QCOMPARE(process.exitCode(), exitCode);
+}
+
+QTEST_GUILESS_MAIN(ZToolTest)
+#include "ztooltest.moc"

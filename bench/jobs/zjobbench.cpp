@@ -1,0 +1,173 @@
+// The cost of a job's whole life (create, start, report 100 amounts,
+// emitResult, deleteLater processed) against the same work done by a bare
+// QObject with the same signals. Prints the ratio at the end.
+#include <QCoreApplication>
+
+#include <ZJob>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace
+{
+constexpr int reports = 100;
+
+class LifeJob : public ZJob
+{
+public:
+    void start() override { setTotalAmount(Bytes, reports); }
+    void report(qulonglong amount) { setProcessedAmount(Bytes, amount); }
+    void finish() { emitResult(); }
+};
+
+// The same bookkeeping and signals without the job model.
+class BareObject : public QObject
+{
+    Q_OBJECT
+public:
+    void start() { setTotal(reports); }
+    void report(qulonglong amount)
+    {
+        if (m_processed == amount) {
+            return;
+        }
+        m_processed = amount;
+        Q_EMIT processedAmountChanged(this, amount);
+        Q_EMIT processedSize(this, amount);
+        if (m_total != 0) {
+            setPercent(static_cast<unsigned long>(double(amount) * 100.0 / double(m_total)));
+        }
+    }
+    void finish()
+    {
+        Q_EMIT finished(this);
+        Q_EMIT result(this);
+        deleteLater();
+    }
+
+Q_SIGNALS:
+    void finished(QObject *job);
+    void result(QObject *job);
+    void totalAmountChanged(QObject *job, qulonglong amount);
+    void processedAmountChanged(QObject *job, qulonglong amount);
+    void totalSize(QObject *job, qulonglong amount);
+    void processedSize(QObject *job, qulonglong amount);
+    void percentChanged(QObject *job, unsigned long percent);
+
+private:
+    void setTotal(qulonglong total)
+    {
+        m_total = total;
+        Q_EMIT totalAmountChanged(this, total);
+        Q_EMIT totalSize(this, total);
+    }
+    void setPercent(unsigned long percent)
+    {
+        if (percent != m_percent) {
+            m_percent = percent;
+            Q_EMIT percentChanged(this, percent);
+        }
+    }
+    qulonglong m_processed = 0;
+    qulonglong m_total = 0;
+    unsigned long m_percent = 0;
+};
+
+// Deletes what deleteLater() scheduled, then lets Qt drop the delivered
+// entries from its posted-event list (a filtered send alone never compacts
+// it, and the list would grow with every iteration).
+void processDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
+}
+
+template<typename Job, typename Object>
+void connectObserver(Job *job, qulonglong *sink)
+{
+    QObject::connect(job, &Job::percentChanged, job, [sink](Object *, unsigned long percent) {
+        *sink += percent;
+    });
+    QObject::connect(job, &Job::result, job, [sink](Object *) {
+        ++*sink;
+    });
+}
+
+void BM_JobLife(benchmark::State &state)
+{
+    qulonglong sink = 0;
+    for (auto _ : state) {
+        auto *job = new LifeJob;
+        connectObserver<ZJob, ZJob>(job, &sink);
+        job->start();
+        for (int i = 1; i <= reports; ++i) {
+            job->report(i);
+        }
+        job->finish();
+        processDeferredDeletes();
+    }
+    benchmark::DoNotOptimize(sink);
+}
+
+void BM_BareObjectLife(benchmark::State &state)
+{
+    qulonglong sink = 0;
+    for (auto _ : state) {
+        auto *job = new BareObject;
+        connectObserver<BareObject, QObject>(job, &sink);
+        job->start();
+        for (int i = 1; i <= reports; ++i) {
+            job->report(i);
+        }
+        job->finish();
+        processDeferredDeletes();
+    }
+    benchmark::DoNotOptimize(sink);
+}
+
+BENCHMARK(BM_JobLife);
+BENCHMARK(BM_BareObjectLife);
+
+// Remembers the best time per iteration of every benchmark over its
+// repetitions: the least disturbed figure on a shared machine.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (run.run_type != Run::RT_Iteration) {
+                continue;
+            }
+            const std::string name = run.run_name.function_name;
+            const double time = run.GetAdjustedRealTime();
+            const auto it = times.find(name);
+            if (it == times.end() || time < it->second) {
+                times[name] = time;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double job = reporter.times["BM_JobLife"];
+    const double bare = reporter.times["BM_BareObjectLife"];
+    if (job > 0 && bare > 0) {
+        std::printf("job life / bare object life: %.2fx (target: at most 2x)\n", job / bare);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
+
+#include "zjobbench.moc"
