@@ -1,3 +1,4 @@
+#include <QLoggingCategory>
 #include <QMetaMethod>
 #include <QPointer>
 #include <QSignalSpy>
@@ -211,6 +212,7 @@ private Q_SLOTS:
     void invalidUnit();
     void emitPercent();
     void speedReset();
+    void warningsGoToTheLibraryCategory();
 
     void compositeAddRemove();
     void compositeFirstErrorWins();
@@ -622,6 +624,41 @@ void ZJobTest::speedReset()
     QCOMPARE(speed.count(), 3);
     QCOMPARE(speed.at(2).at(1).value<unsigned long>(), 0ul);
     QVERIFY(!timer->isActive());
+}
+
+namespace
+{
+QtMessageHandler previousHandler = nullptr;
+QByteArray lastCategory;
+QLoggingCategory::CategoryFilter previousFilter = nullptr;
+QHash<QByteArray, QString> levels;
+} // namespace
+
+void ZJobTest::warningsGoToTheLibraryCategory()
+{
+    // Warnings use "zw.commons", which is enabled from info on by default.
+    TestJob job;
+    previousHandler = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &) {
+        lastCategory = context.category;
+    });
+    job.setProcessedAmount(ZJob::UnitsCount, 1);
+    qInstallMessageHandler(previousHandler);
+    QCOMPARE(lastCategory, QByteArray("zw.commons"));
+
+    // Installing a filter runs it for every category that exists already; it
+    // asks the default filter first (known before ours goes in).
+    previousFilter = QLoggingCategory::installFilter(nullptr);
+    QLoggingCategory::installFilter([](QLoggingCategory *category) {
+        previousFilter(category);
+        levels.insert(category->categoryName(),
+                      QStringLiteral("%1%2%3%4")
+                          .arg(category->isDebugEnabled())
+                          .arg(category->isInfoEnabled())
+                          .arg(category->isWarningEnabled())
+                          .arg(category->isCriticalEnabled()));
+    });
+    QLoggingCategory::installFilter(previousFilter);
+    QCOMPARE(levels.value("zw.commons"), QStringLiteral("0111"));
 }
 
 void ZJobTest::compositeAddRemove()
