@@ -96,12 +96,13 @@ void connectObserver(Job *job, qulonglong *sink)
     });
 }
 
-void BM_JobLife(benchmark::State &state)
+template<typename Job, typename SignalClass, typename Object>
+void runLives(benchmark::State &state)
 {
     qulonglong sink = 0;
     for (auto _ : state) {
-        auto *job = new LifeJob;
-        connectObserver<ZJob, ZJob>(job, &sink);
+        auto *job = new Job;
+        connectObserver<SignalClass, Object>(job, &sink);
         job->start();
         for (int i = 1; i <= reports; ++i) {
             job->report(i);
@@ -112,20 +113,14 @@ void BM_JobLife(benchmark::State &state)
     benchmark::DoNotOptimize(sink);
 }
 
+void BM_JobLife(benchmark::State &state)
+{
+    runLives<LifeJob, ZJob, ZJob>(state);
+}
+
 void BM_BareObjectLife(benchmark::State &state)
 {
-    qulonglong sink = 0;
-    for (auto _ : state) {
-        auto *job = new BareObject;
-        connectObserver<BareObject, QObject>(job, &sink);
-        job->start();
-        for (int i = 1; i <= reports; ++i) {
-            job->report(i);
-        }
-        job->finish();
-        processDeferredDeletes();
-    }
-    benchmark::DoNotOptimize(sink);
+    runLives<BareObject, BareObject, QObject>(state);
 }
 
 BENCHMARK(BM_JobLife);

@@ -54,6 +54,39 @@ void ZJobPrivate::completeJob(bool emitResult)
     }
 }
 
+void ZJobPrivate::setAmount(ZJob::Unit unit, qulonglong amount, AmountKind kind)
+{
+    Q_Q(ZJob);
+    if (!isValidUnit(unit)) {
+        qCWarning(ZW_COMMONS_LOG) << (kind == Total ? "ZJob::setTotalAmount() was called on an invalid Unit"
+                                                    : "ZJob::setProcessedAmount() was called on an invalid Unit")
+                                  << unit;
+        return;
+    }
+    Amounts &unitAmounts = amounts[unit];
+    qulonglong &stored = kind == Total ? unitAmounts.totalAmount : unitAmounts.processedAmount;
+    if (stored == amount) {
+        return;
+    }
+    stored = amount;
+    if (kind == Total) {
+        Q_EMIT q->totalAmountChanged(q, unit, amount, ZJob::QPrivateSignal());
+    } else {
+        Q_EMIT q->processedAmountChanged(q, unit, amount, ZJob::QPrivateSignal());
+    }
+    if (unit != progressUnit) {
+        return;
+    }
+    if (kind == Total) {
+        Q_EMIT q->totalSize(q, amount);
+    } else {
+        Q_EMIT q->processedSize(q, amount);
+    }
+    if (unitAmounts.totalAmount != 0) {
+        q->setPercent(percentage(unitAmounts.processedAmount, unitAmounts.totalAmount));
+    }
+}
+
 ZJob::ZJob(QObject *parent)
     : ZJob(*new ZJobPrivate, parent)
 { }
@@ -278,44 +311,12 @@ void ZJob::setProgressUnit(Unit unit)
 
 void ZJob::setProcessedAmount(Unit unit, qulonglong amount)
 {
-    Q_D(ZJob);
-    if (!isValidUnit(unit)) {
-        qCWarning(ZW_COMMONS_LOG) << "ZJob::setProcessedAmount() was called on an invalid Unit" << unit;
-        return;
-    }
-    ZJobPrivate::Amounts &amounts = d->amounts[unit];
-    if (amounts.processedAmount == amount) {
-        return;
-    }
-    amounts.processedAmount = amount;
-    Q_EMIT processedAmountChanged(this, unit, amount, QPrivateSignal());
-    if (unit == d->progressUnit) {
-        Q_EMIT processedSize(this, amount);
-        if (amounts.totalAmount != 0) {
-            setPercent(percentage(amount, amounts.totalAmount));
-        }
-    }
+    d_func()->setAmount(unit, amount, ZJobPrivate::Processed);
 }
 
 void ZJob::setTotalAmount(Unit unit, qulonglong amount)
 {
-    Q_D(ZJob);
-    if (!isValidUnit(unit)) {
-        qCWarning(ZW_COMMONS_LOG) << "ZJob::setTotalAmount() was called on an invalid Unit" << unit;
-        return;
-    }
-    ZJobPrivate::Amounts &amounts = d->amounts[unit];
-    if (amounts.totalAmount == amount) {
-        return;
-    }
-    amounts.totalAmount = amount;
-    Q_EMIT totalAmountChanged(this, unit, amount, QPrivateSignal());
-    if (unit == d->progressUnit) {
-        Q_EMIT totalSize(this, amount);
-        if (amount != 0) {
-            setPercent(percentage(amounts.processedAmount, amount));
-        }
-    }
+    d_func()->setAmount(unit, amount, ZJobPrivate::Total);
 }
 
 void ZJob::setPercent(unsigned long percentage)

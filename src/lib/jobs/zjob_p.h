@@ -30,6 +30,14 @@ public:
     /** Finishes the job: finished(), then result() when @p emitResult, then deletion when auto-deleting. */
     void completeJob(bool emitResult);
 
+    /** Which of a unit's two amounts an update concerns. */
+    enum AmountKind { Processed, Total };
+    /**
+     * Stores an amount and emits what follows from the change: the amount
+     * signal, and for the progress unit the size signal and the percentage.
+     */
+    void setAmount(ZJob::Unit unit, qulonglong amount, AmountKind kind);
+
     /** The processed and total amounts of one unit. */
     struct Amounts {
         qulonglong processedAmount = 0;
