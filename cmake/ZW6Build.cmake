@@ -36,7 +36,10 @@ target_compile_definitions(zw6_build_settings INTERFACE
     QT_NO_CAST_FROM_BYTEARRAY
     QT_STRICT_ITERATORS
     QT_DISABLE_DEPRECATED_BEFORE=0x060200)
-target_compile_options(zw6_build_settings INTERFACE -Wall -Wextra -Wshadow=local)
+target_compile_options(zw6_build_settings INTERFACE -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(zw6_build_settings INTERFACE -Wshadow=local)
+endif()
 if(ZW6_WARNINGS_AS_ERRORS)
     target_compile_options(zw6_build_settings INTERFACE -Werror)
 endif()
