@@ -1,7 +1,13 @@
 #include "zfuzzymatcher.h"
 
+#include <QtCore/qalgorithms.h>
+
 #include <algorithm>
 #include <limits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -26,6 +32,40 @@ inline char16_t foldCase(QChar c)
         return (u >= 'A' && u <= 'Z') ? char16_t(u + ('a' - 'A')) : u;
     }
     return c.isLower() ? u : c.toLower().unicode();
+}
+
+// The first index from "from" on where str holds a or b, or (with
+// stopAtNonAscii) any code unit from U+0080 on; str.size() when there is
+// none. Candidates are scanned eight code units at a time where SSE2 is
+// available, since most of them are only ever scanned once.
+inline qsizetype scanFor(QStringView str, qsizetype from, char16_t a, char16_t b, bool stopAtNonAscii)
+{
+    const char16_t *data = str.utf16();
+    const qsizetype size = str.size();
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i wantedA = _mm_set1_epi16(short(a));
+    const __m128i wantedB = _mm_set1_epi16(short(b));
+    const __m128i nonAsciiBits = _mm_set1_epi16(stopAtNonAscii ? short(0xFF80) : 0);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= size; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(units, wantedA), _mm_cmpeq_epi16(units, wantedB));
+        // All ones where the unit has none of the non-ASCII bits.
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(units, nonAsciiBits), zero);
+        const int mask = _mm_movemask_epi8(_mm_or_si128(hits, _mm_andnot_si128(ascii, _mm_set1_epi16(-1))));
+        if (mask != 0) {
+            return i + qCountTrailingZeroBits(uint(mask)) / 2;
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        const char16_t u = data[i];
+        if (u == a || u == b || (stopAtNonAscii && u >= 0x80)) {
+            return i;
+        }
+    }
+    return size;
 }
 
 // One search: the strings, and the budget shared by all its invocations.
@@ -100,8 +140,28 @@ bool matchRecursive(Search &search, qsizetype p, qsizetype s, const int *srcMatc
 
     bool firstMatch = true;
     bool inSequence = true;
-    char16_t wanted = foldCase(pattern.at(p));
+    char16_t wanted = 0;
+    char16_t wantedUpper = 0; // for an ASCII wanted, its other ASCII form
+    bool wantedAscii = false;
+    auto setWanted = [&]() {
+        wanted = foldCase(pattern.at(p));
+        wantedAscii = wanted < 0x80;
+        wantedUpper = wanted >= 'a' && wanted <= 'z' ? char16_t(wanted - ('a' - 'A')) : wanted;
+    };
+    setWanted();
     for (; s < str.size(); ++s) {
+        if (wantedAscii) {
+            // Skip the ASCII code units that cannot fold to the wanted one;
+            // others are compared one by one below.
+            const qsizetype next = scanFor(str, s, wanted, wantedUpper, true);
+            if (next != s) {
+                inSequence = false;
+                s = next;
+                if (s == str.size()) {
+                    break;
+                }
+            }
+        }
         if (foldCase(str.at(s)) != wanted) {
             inSequence = false;
             continue;
@@ -132,7 +192,7 @@ bool matchRecursive(Search &search, qsizetype p, qsizetype s, const int *srcMatc
         if (++p == pattern.size()) {
             break;
         }
-        wanted = foldCase(pattern.at(p));
+        setWanted();
     }
 
     const bool matched = p == pattern.size();
@@ -167,7 +227,13 @@ bool ZFuzzyMatcher::matchSimple(QStringView pattern, QStringView str)
     }
     auto forms = [&](qsizetype i, QChar *lower, QChar *upper) {
         const QChar c = pattern.at(i);
-        if (c.isLower()) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            const bool isLower = u >= 'a' && u <= 'z';
+            const bool isUpper = u >= 'A' && u <= 'Z';
+            *lower = QChar(char16_t(isUpper ? u + ('a' - 'A') : u));
+            *upper = QChar(char16_t(isLower ? u - ('a' - 'A') : u));
+        } else if (c.isLower()) {
             *lower = c;
             *upper = c.toUpper();
         } else {
@@ -178,16 +244,16 @@ bool ZFuzzyMatcher::matchSimple(QStringView pattern, QStringView str)
     QChar lower;
     QChar upper;
     forms(0, &lower, &upper);
-    for (const QChar c : str) {
-        if (c != lower && c != upper) {
-            continue;
+    for (qsizetype i = 0;; ++i) {
+        i = scanFor(str, i, lower.unicode(), upper.unicode(), false);
+        if (i == str.size()) {
+            return false;
         }
         if (++p == patternSize) {
             return true;
         }
         forms(p, &lower, &upper);
     }
-    return false;
 }
 
 ZFuzzyMatcher::Result ZFuzzyMatcher::match(QStringView pattern, QStringView str)
