@@ -21,7 +21,8 @@
  * placement is bounded (nine search steps and 256 matched characters at
  * most), so one call costs only a few scans of the candidate: it is meant to
  * be run over every candidate of a list on each key press. A pattern longer
- * than 256 characters never matches in match() and matchedRanges().
+ * than 256 characters never matches completely in match() and
+ * matchedRanges().
  */
 namespace ZFuzzyMatcher
 {
@@ -90,6 +91,6 @@ ZW6COMMONS_EXPORT QList<Range> matchedRanges(QStringView pattern, QStringView st
                                              RangeType type = RangeType::FullyMatched);
 } // namespace ZFuzzyMatcher
 
-Q_DECLARE_TYPEINFO(ZFuzzyMatcher::Range, Q_PRIMITIVE_TYPE);
+Q_DECLARE_TYPEINFO(ZFuzzyMatcher::Range, Q_RELOCATABLE_TYPE);
 
 #endif
