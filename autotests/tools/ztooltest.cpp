@@ -43,7 +43,7 @@ void ZToolTest::run_data()
     QTest::newRow("unknown option") << "C" << QStringList{ QStringLiteral("info"), QStringLiteral("--bogus") } << 1
                                     << QStringLiteral("^zcommons: Unknown option 'bogus'.\\n$");
     QTest::newRow("help lists commands") << "C" << QStringList{ QStringLiteral("--help") } << 0
-                                         << QStringLiteral("Commands:\\n  info ");
+                                         << QStringLiteral("Commands:\\n(  [^\\n]*\\n)*  info +Shows");
 }
 
 void ZToolTest::run()
