@@ -107,7 +107,12 @@ private:
     friend class ZAboutComponent;
     friend class ZAboutData;
 
-    ZAboutLicense(LicenseKey licenseType, VersionRestriction versionRestriction);
+    ZAboutLicense(LicenseKey licenseType, VersionRestriction versionRestriction, const ZAboutData *aboutData = nullptr);
+    // An Unknown licence of @p aboutData.
+    explicit ZAboutLicense(const ZAboutData *aboutData);
+    // Makes @p aboutData (or nobody) the owner whose copyright statement
+    // text() puts first, after detaching.
+    void setAboutData(const ZAboutData *aboutData);
     // Makes this a Custom licence with @p text, after detaching.
     void setLicenseFromText(const QString &text);
     // Makes this a File licence read from @p pathToFile, after detaching.
