@@ -180,4 +180,78 @@ auf Lizenzbedingungen.
 </translation>
     </message>
 </context>
+<context>
+    <name>ZCommonsTool</name>
+    <message>
+        <location filename="../../../src/tools/zcommons/licensecommand.cpp" line="28"/>
+        <location filename="../../../src/tools/zcommons/licensecommand.cpp" line="87"/>
+        <source>Shows what a licence keyword resolves to.</source>
+        <translation>Zeigt, wofür ein Lizenz-Stichwort steht.</translation>
+    </message>
+    <message>
+        <location filename="../../../src/tools/zcommons/licensecommand.cpp" line="30"/>
+        <source>The licence keyword, such as GPL-2.0-or-later or &quot;LGPL v2.1&quot;; several words are joined with spaces.</source>
+        <translation>Das Lizenz-Stichwort, etwa GPL-2.0-or-later oder „LGPL v2.1“; mehrere Wörter werden mit Leerzeichen verbunden.</translation>
+    </message>
+    <message>
+        <location filename="../../../src/tools/zcommons/licensecommand.cpp" line="34"/>
+        <source>How many lines of the licence text to show (default 8).</source>
+        <translation>Wie viele Zeilen des Lizenztextes angezeigt werden (Vorgabe 8).</translation>
+    </message>
+    <message>
+        <location filename="../../../src/tools/zcommons/licensecommand.cpp" line="43"/>
+        <source>license needs a keyword</source>
+        <translation>license braucht ein Stichwort</translation>
+    </message>
+    <message>
+        <location filename="../../../src/tools/zcommons/licensecommand.cpp" line="49"/>
+        <source>--lines needs a number of 0 or more, not &quot;%1&quot;</source>
+        <translation>--lines braucht eine Zahl ab 0, nicht „%1“</translation>
+    </message>
+    <message>
+        <location filename="../../../src/tools/zcommons/licensecommand.cpp" line="54"/>
+        <source>(none)</source>
+        <translation>(keine)</translation>
+    </message>
+    <message>
+        <location filename="../../../src/tools/zcommons/licensecommand.cpp" line="57"/>
+        <source>this and later versions</source>
+        <translation>diese und spätere Versionen</translation>
+    </message>
+    <message>
+        <location filename="../../../src/tools/zcommons/licensecommand.cpp" line="58"/>
+        <source>this version only</source>
+        <translation>nur diese Version</translation>
+    </message>
+    <message>
+        <location filename="../../../src/tools/zcommons/licensecommand.cpp" line="60"/>
+        <source>Key</source>
+        <translation>Schlüssel</translation>
+    </message>
+    <message>
+        <location filename="../../../src/tools/zcommons/licensecommand.cpp" line="62"/>
+        <source>Versions</source>
+        <translation>Versionen</translation>
+    </message>
+    <message>
+        <location filename="../../../src/tools/zcommons/licensecommand.cpp" line="63"/>
+        <source>SPDX</source>
+        <translation>SPDX</translation>
+    </message>
+    <message>
+        <location filename="../../../src/tools/zcommons/licensecommand.cpp" line="64"/>
+        <source>Short name</source>
+        <translation>Kurzname</translation>
+    </message>
+    <message>
+        <location filename="../../../src/tools/zcommons/licensecommand.cpp" line="65"/>
+        <source>Full name</source>
+        <translation>Vollständiger Name</translation>
+    </message>
+    <message>
+        <location filename="../../../src/tools/zcommons/licensecommand.cpp" line="76"/>
+        <source>Text:</source>
+        <translation>Text:</translation>
+    </message>
+</context>
 </TS>
