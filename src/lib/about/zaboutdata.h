@@ -108,6 +108,7 @@ public:
     ZAboutData(const ZAboutData &other);
     /** Copies every value; the licences refer to this object. */
     ZAboutData &operator=(const ZAboutData &other);
+    /** Destroys the about data; licences copied out of it lose its copyright statement. */
     ~ZAboutData();
 
     /** Appends an author. */
