@@ -4,7 +4,7 @@
 <context>
     <name>ZAboutData</name>
     <message>
-        <location filename="../../../src/lib/about/zaboutdata.cpp" line="455"/>
+        <location filename="../../../src/lib/about/zaboutdata.cpp" line="458"/>
         <source>&lt;p&gt;Zavo is translated into many languages thanks to the work of the translation teams all over the world.&lt;/p&gt;&lt;p&gt;For more information on Zavo internationalization visit &lt;a href=&quot;%1&quot;&gt;%1&lt;/a&gt;&lt;/p&gt;</source>
         <comment>replace this with information about your translation team</comment>
         <translation>&lt;p&gt;Zavo ist dank der Arbeit der Übersetzungsteams auf der ganzen Welt in viele Sprachen übersetzt.&lt;/p&gt;&lt;p&gt;Weitere Informationen zur Internationalisierung von Zavo finden Sie unter &lt;a href="%1"&gt;%1&lt;/a&gt;&lt;/p&gt;</translation>
@@ -13,42 +13,42 @@
 <context>
     <name>ZAboutData CLI</name>
     <message>
-        <location filename="../../../src/lib/about/zaboutdata.cpp" line="545"/>
+        <location filename="../../../src/lib/about/zaboutdata.cpp" line="548"/>
         <source>Show author information.</source>
         <translation>Informationen über die Autoren anzeigen.</translation>
     </message>
     <message>
-        <location filename="../../../src/lib/about/zaboutdata.cpp" line="547"/>
+        <location filename="../../../src/lib/about/zaboutdata.cpp" line="550"/>
         <source>Show license information.</source>
         <translation>Lizenzinformationen anzeigen.</translation>
     </message>
     <message>
-        <location filename="../../../src/lib/about/zaboutdata.cpp" line="550"/>
+        <location filename="../../../src/lib/about/zaboutdata.cpp" line="553"/>
         <source>The base file name of the desktop entry for this application.</source>
         <translation>Der Basis-Dateiname des Desktop-Eintrags dieser Anwendung.</translation>
     </message>
     <message>
-        <location filename="../../../src/lib/about/zaboutdata.cpp" line="552"/>
+        <location filename="../../../src/lib/about/zaboutdata.cpp" line="555"/>
         <source>file name</source>
         <translation>Dateiname</translation>
     </message>
     <message>
-        <location filename="../../../src/lib/about/zaboutdata.cpp" line="563"/>
+        <location filename="../../../src/lib/about/zaboutdata.cpp" line="566"/>
         <source>This application was written by somebody who wants to remain anonymous.</source>
         <translation>Diese Anwendung wurde von jemandem geschrieben, der anonym bleiben möchte.</translation>
     </message>
     <message>
-        <location filename="../../../src/lib/about/zaboutdata.cpp" line="566"/>
+        <location filename="../../../src/lib/about/zaboutdata.cpp" line="569"/>
         <source>%1 was written by:</source>
         <translation>%1 wurde geschrieben von:</translation>
     </message>
     <message>
-        <location filename="../../../src/lib/about/zaboutdata.cpp" line="581"/>
+        <location filename="../../../src/lib/about/zaboutdata.cpp" line="584"/>
         <source>Please use %1 to report bugs.</source>
         <translation>Bitte verwenden Sie %1, um Fehler zu melden.</translation>
     </message>
     <message>
-        <location filename="../../../src/lib/about/zaboutdata.cpp" line="584"/>
+        <location filename="../../../src/lib/about/zaboutdata.cpp" line="587"/>
         <source>Please report bugs to %1.</source>
         <translation>Bitte melden Sie Fehler an %1.</translation>
     </message>

@@ -28,6 +28,15 @@ QString componentNameWithoutPrefix(const QString &componentName)
     return slash < 0 ? componentName : componentName.mid(slash + 1);
 }
 
+// The domain @p labels in reverse order, then @p name, joined with ".":
+// the base name of a desktop entry.
+QString desktopEntryName(QStringList labels, const QString &name)
+{
+    std::reverse(labels.begin(), labels.end());
+    labels.append(name);
+    return labels.join(QLatin1Char('.'));
+}
+
 // The bytes of @p data before its first NUL.
 QByteArray upToNul(const QByteArray &data)
 {
@@ -80,9 +89,7 @@ ZAboutData::ZAboutData(const QString &componentName, const QString &displayName,
         labels.removeFirst();
     }
     d->organizationDomain = labels.join(QLatin1Char('.'));
-    std::reverse(labels.begin(), labels.end());
-    labels.append(componentName);
-    d->desktopFileName = labels.join(QLatin1Char('.'));
+    d->desktopFileName = desktopEntryName(labels, componentName);
 }
 
 ZAboutData::ZAboutData(const QString &componentName, const QString &displayName, const QString &version)
@@ -95,11 +102,7 @@ ZAboutData::ZAboutData(const QString &componentName, const QString &displayName,
     d->licenses.append(ZAboutLicense(this));
     d->bugAddress = QByteArray(defaultBugAddress.data(), defaultBugAddress.size());
     d->organizationDomain = defaultOrganizationDomain;
-
-    QStringList labels = d->organizationDomain.split(QLatin1Char('.'));
-    std::reverse(labels.begin(), labels.end());
-    labels.append(d->componentName);
-    d->desktopFileName = labels.join(QLatin1Char('.'));
+    d->desktopFileName = desktopEntryName(d->organizationDomain.split(QLatin1Char('.')), d->componentName);
 }
 
 ZAboutData::ZAboutData(const ZAboutData &other)
