@@ -12,11 +12,6 @@
 
 namespace
 {
-QString translated(const char *text, const char *disambiguation = nullptr, int n = -1)
-{
-    return QCoreApplication::translate("ZFormat", text, disambiguation, n);
-}
-
 struct SourceText {
     const char *text;
     const char *disambiguation;
@@ -110,9 +105,17 @@ const ZFormat::UnitPrefix autoPrefixes[17] = {
     ZFormat::Tera,  ZFormat::Peta,  ZFormat::Exa,   ZFormat::Zetta, ZFormat::Yotta,
 };
 
+const char *const translationContext = "ZFormat";
+
+// Looks up a text marked for translation elsewhere.
+QString translatedMark(const char *text, const char *disambiguation = nullptr)
+{
+    return text ? QCoreApplication::translate(translationContext, text, disambiguation) : QString();
+}
+
 QString translated(const SourceText &source)
 {
-    return source.text ? translated(source.text, source.disambiguation) : QString();
+    return translatedMark(source.text, source.disambiguation);
 }
 
 bool isDialect(int dialect)
@@ -164,7 +167,8 @@ QString formatValueText(const QLocale &locale, double value, const QString &unit
         if (isByte) {
             precision = 0;
         }
-        return translated("%1 %2", "no Prefix").arg(locale.toString(value, 'f', precision), unitText);
+        return QCoreApplication::translate("ZFormat", "%1 %2", "no Prefix")
+            .arg(locale.toString(value, 'f', precision), unitText);
     }
 
     const PrefixRow &row = prefixRows[prefix];
@@ -178,7 +182,7 @@ QString formatValueText(const QLocale &locale, double value, const QString &unit
     } else {
         symbol = translated(row.iec);
     }
-    return translated("%1 %2%3", "MetricBinaryDialect")
+    return QCoreApplication::translate("ZFormat", "%1 %2%3", "MetricBinaryDialect")
         .arg(locale.toString(value / factor, 'f', precision), symbol, unitText);
 }
 
@@ -252,16 +256,16 @@ QString ZFormat::formatValue(double value, Unit unit, int precision, UnitPrefix 
     QString unitText;
     switch (unit) {
     case Bit:
-        unitText = translated("bit", "Symbol of binary digit");
+        unitText = QCoreApplication::translate("ZFormat", "bit", "Symbol of binary digit");
         break;
     case Byte:
-        unitText = translated("B", "Symbol of byte");
+        unitText = QCoreApplication::translate("ZFormat", "B", "Symbol of byte");
         break;
     case Meter:
-        unitText = translated("m", "Symbol of meter");
+        unitText = QCoreApplication::translate("ZFormat", "m", "Symbol of meter");
         break;
     case Hertz:
-        unitText = translated("Hz", "Symbol of hertz");
+        unitText = QCoreApplication::translate("ZFormat", "Hz", "Symbol of hertz");
         break;
     case Other:
         break;
@@ -298,28 +302,36 @@ QString ZFormat::formatDuration(quint64 msecs, DurationFormatOptions options) co
     const quint64 totalMinutes = hours * 60 + minutes;
 
     const QLatin1Char zero('0');
-    const bool initial = options & InitialDuration;
+    // Both spellings are marked for translation; the options pick one.
+    const auto pattern = [options](const char *initialForm, const char *clockForm) {
+        const char *form = options & InitialDuration ? initialForm : clockForm;
+        return translatedMark(form);
+    };
     const bool millisecondsShown = options & ShowMilliseconds;
     if (options & FoldHours) {
         if (millisecondsShown) {
-            return translated(initial ? "%1m%2.%3s" : "%1:%2.%3")
+            return pattern(QT_TRANSLATE_NOOP("ZFormat", "%1m%2.%3s"), QT_TRANSLATE_NOOP("ZFormat", "%1:%2.%3"))
                 .arg(totalMinutes, 1, 10, zero)
                 .arg(seconds, 2, 10, zero)
                 .arg(milliseconds, 3, 10, zero);
         }
-        return translated(initial ? "%1m%2s" : "%1:%2").arg(totalMinutes, 1, 10, zero).arg(seconds, 2, 10, zero);
+        return pattern(QT_TRANSLATE_NOOP("ZFormat", "%1m%2s"), QT_TRANSLATE_NOOP("ZFormat", "%1:%2"))
+            .arg(totalMinutes, 1, 10, zero)
+            .arg(seconds, 2, 10, zero);
     }
     if (options & HideSeconds) {
-        return translated(initial ? "%1h%2m" : "%1:%2").arg(hours, 1, 10, zero).arg(minutes, 2, 10, zero);
+        return pattern(QT_TRANSLATE_NOOP("ZFormat", "%1h%2m"), QT_TRANSLATE_NOOP("ZFormat", "%1:%2"))
+            .arg(hours, 1, 10, zero)
+            .arg(minutes, 2, 10, zero);
     }
     if (millisecondsShown) {
-        return translated(initial ? "%1h%2m%3.%4s" : "%1:%2:%3.%4")
+        return pattern(QT_TRANSLATE_NOOP("ZFormat", "%1h%2m%3.%4s"), QT_TRANSLATE_NOOP("ZFormat", "%1:%2:%3.%4"))
             .arg(hours, 1, 10, zero)
             .arg(minutes, 2, 10, zero)
             .arg(seconds, 2, 10, zero)
             .arg(milliseconds, 3, 10, zero);
     }
-    return translated(initial ? "%1h%2m%3s" : "%1:%2:%3")
+    return pattern(QT_TRANSLATE_NOOP("ZFormat", "%1h%2m%3s"), QT_TRANSLATE_NOOP("ZFormat", "%1:%2:%3"))
         .arg(hours, 1, 10, zero)
         .arg(minutes, 2, 10, zero)
         .arg(seconds, 2, 10, zero);
@@ -331,18 +343,18 @@ QString ZFormat::formatDecimalDuration(quint64 msecs, int decimalPlaces) const
         return d->locale.toString(double(msecs) / divisor, 'f', decimalPlaces);
     };
     if (msecs >= 86400000) {
-        return translated("%1 days").arg(amount(86400000));
+        return QCoreApplication::translate("ZFormat", "%1 days").arg(amount(86400000));
     }
     if (msecs >= 3600000) {
-        return translated("%1 hours").arg(amount(3600000));
+        return QCoreApplication::translate("ZFormat", "%1 hours").arg(amount(3600000));
     }
     if (msecs >= 60000) {
-        return translated("%1 minutes").arg(amount(60000));
+        return QCoreApplication::translate("ZFormat", "%1 minutes").arg(amount(60000));
     }
     if (msecs >= 1000) {
-        return translated("%1 seconds").arg(amount(1000));
+        return QCoreApplication::translate("ZFormat", "%1 seconds").arg(amount(1000));
     }
-    return translated("%n millisecond(s)", nullptr, int(msecs));
+    return QCoreApplication::translate("ZFormat", "%n millisecond(s)", nullptr, int(msecs));
 }
 
 QString ZFormat::formatSpelloutDuration(quint64 msecs) const
@@ -367,19 +379,19 @@ QString ZFormat::formatSpelloutDuration(quint64 msecs) const
     }
 
     const auto daysText = [&] {
-        return translated("%n day(s)", nullptr, pluralCount(days));
+        return QCoreApplication::translate("ZFormat", "%n day(s)", nullptr, pluralCount(days));
     };
     const auto hoursText = [&] {
-        return translated("%n hour(s)", nullptr, pluralCount(hours));
+        return QCoreApplication::translate("ZFormat", "%n hour(s)", nullptr, pluralCount(hours));
     };
     const auto minutesText = [&] {
-        return translated("%n minute(s)", nullptr, pluralCount(minutes));
+        return QCoreApplication::translate("ZFormat", "%n minute(s)", nullptr, pluralCount(minutes));
     };
     const auto secondsText = [&] {
-        return translated("%n second(s)", nullptr, pluralCount(seconds));
+        return QCoreApplication::translate("ZFormat", "%n second(s)", nullptr, pluralCount(seconds));
     };
     const auto joined = [](const QString &first, const QString &second) {
-        return translated("%1 and %2").arg(first, second);
+        return QCoreApplication::translate("ZFormat", "%1 and %2").arg(first, second);
     };
 
     if (days) {
@@ -397,20 +409,21 @@ QString ZFormat::formatSpelloutDuration(quint64 msecs) const
 QString ZFormat::formatRelativeDate(const QDate &date, QLocale::FormatType format) const
 {
     if (!date.isValid()) {
-        return translated("Invalid date",
-                          "used when a relative date string can't be generated because the date is invalid");
+        return QCoreApplication::translate(
+            "ZFormat", "Invalid date",
+            "used when a relative date string can't be generated because the date is invalid");
     }
     switch (QDate::currentDate().daysTo(date)) {
     case -2:
-        return translated("Two days ago");
+        return QCoreApplication::translate("ZFormat", "Two days ago");
     case -1:
-        return translated("Yesterday");
+        return QCoreApplication::translate("ZFormat", "Yesterday");
     case 0:
-        return translated("Today");
+        return QCoreApplication::translate("ZFormat", "Today");
     case 1:
-        return translated("Tomorrow");
+        return QCoreApplication::translate("ZFormat", "Tomorrow");
     case 2:
-        return translated("In two days");
+        return QCoreApplication::translate("ZFormat", "In two days");
     default:
         return d->locale.toString(date, format);
     }
@@ -425,10 +438,11 @@ QString ZFormat::formatRelativeDateTime(const QDateTime &dateTime, QLocale::Form
     const QDateTime now = QDateTime::currentDateTime();
     const qint64 secondsAgo = dateTime.secsTo(now);
     if (secondsAgo >= 0 && secondsAgo < 120) {
-        return translated("Just now");
+        return QCoreApplication::translate("ZFormat", "Just now");
     }
     if (secondsAgo >= 120 && secondsAgo < 3600) {
-        return translated("%n minute(s) ago", nullptr, int(secondsAgo / 60));
+        const int minutesAgo = int(secondsAgo / 60);
+        return QCoreApplication::translate("ZFormat", "%n minute(s) ago", nullptr, minutesAgo);
     }
 
     const qint64 daysAgo = dateTime.daysTo(now);
@@ -436,7 +450,7 @@ QString ZFormat::formatRelativeDateTime(const QDateTime &dateTime, QLocale::Form
                                                            : d->locale.toString(dateTime.date(), format);
     const QString timeText
         = d->locale.toString(dateTime.time(), format == QLocale::LongFormat ? QLocale::ShortFormat : format);
-    QString text = translated("%1 at %2").arg(dateText, timeText);
+    QString text = QCoreApplication::translate("ZFormat", "%1 at %2").arg(dateText, timeText);
     if (!text.isEmpty()) {
         text[0] = text.at(0).toUpper();
     }
