@@ -149,8 +149,10 @@ public:
     QString formatDecimalDuration(quint64 msecs, int decimalPlaces = 2) const;
 
     /**
-     * Formats a duration in words with its two largest parts, such as
-     * "1 hour(s) and 2 minute(s)" in the untranslated texts.
+     * Formats a duration in words: its largest part, joined with the next
+     * smaller part when that is not zero, such as "1 hour(s) and 2 minute(s)"
+     * in the untranslated texts. Seconds are rounded half up; days and hours
+     * drop the minutes and seconds.
      */
     QString formatSpelloutDuration(quint64 msecs) const;
 
