@@ -45,72 +45,40 @@ void run(benchmark::State &state, Format format)
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 
-void zformatIec(benchmark::State &state)
+// DefaultBinaryDialect reads the user's dialect from the settings file on
+// every call.
+void zformat(benchmark::State &state, ZFormat::BinaryUnitDialect dialect)
 {
     const ZFormat format(english);
     run(state, [&](qint64 size) {
-        return format.formatByteSize(double(size), 1, ZFormat::IECBinaryDialect);
+        return format.formatByteSize(double(size), 1, dialect);
     });
 }
 
-void qlocaleIec(benchmark::State &state)
+void qlocale(benchmark::State &state, QLocale::DataSizeFormats formats)
 {
-    run(state, [](qint64 size) {
-        return english.formattedDataSize(size, 1, QLocale::DataSizeIecFormat);
+    run(state, [formats](qint64 size) {
+        return english.formattedDataSize(size, 1, formats);
     });
 }
 
-void glibIec(benchmark::State &state)
+void glib(benchmark::State &state, GFormatSizeFlags flags)
 {
-    run(state, [](qint64 size) {
-        gchar *text = g_format_size_full(guint64(size), G_FORMAT_SIZE_IEC_UNITS);
+    run(state, [flags](qint64 size) {
+        gchar *text = g_format_size_full(guint64(size), flags);
         const char first = text[0];
         g_free(text);
         return first;
     });
 }
 
-void zformatMetric(benchmark::State &state)
-{
-    const ZFormat format(english);
-    run(state, [&](qint64 size) {
-        return format.formatByteSize(double(size), 1, ZFormat::MetricBinaryDialect);
-    });
-}
-
-void qlocaleMetric(benchmark::State &state)
-{
-    run(state, [](qint64 size) {
-        return english.formattedDataSize(size, 1, QLocale::DataSizeSIFormat);
-    });
-}
-
-void glibMetric(benchmark::State &state)
-{
-    run(state, [](qint64 size) {
-        gchar *text = g_format_size(guint64(size));
-        const char first = text[0];
-        g_free(text);
-        return first;
-    });
-}
-
-// The user's dialect is read from the settings file on every call.
-void zformatUserDialect(benchmark::State &state)
-{
-    const ZFormat format(english);
-    run(state, [&](qint64 size) {
-        return format.formatByteSize(double(size), 1);
-    });
-}
-
-BENCHMARK(zformatIec);
-BENCHMARK(qlocaleIec);
-BENCHMARK(glibIec);
-BENCHMARK(zformatMetric);
-BENCHMARK(qlocaleMetric);
-BENCHMARK(glibMetric);
-BENCHMARK(zformatUserDialect);
+BENCHMARK_CAPTURE(zformat, iec, ZFormat::IECBinaryDialect);
+BENCHMARK_CAPTURE(qlocale, iec, QLocale::DataSizeIecFormat);
+BENCHMARK_CAPTURE(glib, iec, G_FORMAT_SIZE_IEC_UNITS);
+BENCHMARK_CAPTURE(zformat, metric, ZFormat::MetricBinaryDialect);
+BENCHMARK_CAPTURE(qlocale, metric, QLocale::DataSizeSIFormat);
+BENCHMARK_CAPTURE(glib, metric, G_FORMAT_SIZE_DEFAULT);
+BENCHMARK_CAPTURE(zformat, user, ZFormat::DefaultBinaryDialect);
 
 // Keeps the time per size of every benchmark for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -137,7 +105,7 @@ void printRatio(const RatioReporter &reporter, const char *peer, const char *our
     if (peerTime <= 0 || ourTime <= 0) {
         return;
     }
-    std::printf("%-14s / %-18s = %.2f  (%.1f ns / %.1f ns per size)\n", ours, peer, ourTime / peerTime, ourTime,
+    std::printf("%-14s / %-14s = %.2f  (%.1f ns / %.1f ns per size)\n", ours, peer, ourTime / peerTime, ourTime,
                 peerTime);
 }
 } // namespace
@@ -165,10 +133,10 @@ int main(int argc, char **argv)
 
     std::printf("\n%lld sizes per iteration; ratio = time of ZFormat / time of the peer (below 1: ZFormat faster)\n",
                 static_cast<long long>(sizes().size()));
-    printRatio(reporter, "qlocaleIec", "zformatIec");
-    printRatio(reporter, "glibIec", "zformatIec");
-    printRatio(reporter, "qlocaleMetric", "zformatMetric");
-    printRatio(reporter, "glibMetric", "zformatMetric");
-    printRatio(reporter, "zformatIec", "zformatUserDialect");
+    printRatio(reporter, "qlocale/iec", "zformat/iec");
+    printRatio(reporter, "glib/iec", "zformat/iec");
+    printRatio(reporter, "qlocale/metric", "zformat/metric");
+    printRatio(reporter, "glib/metric", "zformat/metric");
+    printRatio(reporter, "zformat/iec", "zformat/user");
     return 0;
 }
