@@ -28,6 +28,8 @@ void ZFormatToolTest::run_data()
         return QString::fromLatin1(line).split(QLatin1Char(' '));
     };
     QTest::newRow("size") << "C" << args("format size 1536") << 0 << QStringLiteral("^1.5 KiB\\n$");
+    QTest::newRow("negative size") << "C" << args("format size --dialect jedec -- -1536") << 0
+                                   << QStringLiteral("^-1.5 KB\\n$");
     QTest::newRow("size metric") << "C" << args("format size 1500 --dialect metric --precision 2") << 0
                                  << QStringLiteral("^1.50 kB\\n$");
     QTest::newRow("size in kilobytes") << "C" << args("format size 100 --unit K --dialect jedec") << 0

@@ -49,11 +49,6 @@
         <translation>Formatiert eine Größe in Bytes.</translation>
     </message>
     <message>
-        <location filename="../../../src/tools/zcommons/formatcommand.cpp" line="185"/>
-        <source>The size in bytes.</source>
-        <translation>Die Größe in Bytes.</translation>
-    </message>
-    <message>
         <location filename="../../../src/tools/zcommons/formatcommand.cpp" line="187"/>
         <source>Units: %1.</source>
         <translation>Einheiten: %1.</translation>
@@ -81,9 +76,14 @@
         <translation>Formatiert einen Wert mit Einheit und Präfix.</translation>
     </message>
     <message>
+        <location filename="../../../src/tools/zcommons/formatcommand.cpp" line="185"/>
+        <source>The size in bytes; after &quot;--&quot; when it is negative.</source>
+        <translation>Die Größe in Bytes; nach „--“, wenn sie negativ ist.</translation>
+    </message>
+    <message>
         <location filename="../../../src/tools/zcommons/formatcommand.cpp" line="211"/>
-        <source>The value.</source>
-        <translation>Der Wert.</translation>
+        <source>The value; after &quot;--&quot; when it is negative.</source>
+        <translation>Der Wert; nach „--“, wenn er negativ ist.</translation>
     </message>
     <message>
         <location filename="../../../src/tools/zcommons/formatcommand.cpp" line="213"/>

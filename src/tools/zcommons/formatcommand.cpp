@@ -182,7 +182,7 @@ QCommandLineOption precisionOption(const QString &defaultValue)
 int runSize(const QStringList &arguments)
 {
     FormatAction action(ZCommonsTool::tr("Formats a size in bytes."), QStringLiteral("bytes"),
-                        ZCommonsTool::tr("The size in bytes."));
+                        ZCommonsTool::tr("The size in bytes; after \"--\" when it is negative."));
     const QCommandLineOption dialect(QStringLiteral("dialect"),
                                      ZCommonsTool::tr("Units: %1.").arg(nameList(dialectNames)),
                                      ZCommonsTool::tr("dialect"));
@@ -208,7 +208,7 @@ int runSize(const QStringList &arguments)
 int runValue(const QStringList &arguments)
 {
     FormatAction action(ZCommonsTool::tr("Formats a value with a unit and a prefix."), QStringLiteral("value"),
-                        ZCommonsTool::tr("The value."));
+                        ZCommonsTool::tr("The value; after \"--\" when it is negative."));
     const QCommandLineOption unit(QStringLiteral("unit"),
                                   ZCommonsTool::tr("Unit: %1, or any other text.").arg(nameList(unitNames)),
                                   ZCommonsTool::tr("unit"));
