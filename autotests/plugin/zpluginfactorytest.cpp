@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 extern const QStaticPlugin qt_static_plugin_StaticFactory();
 
@@ -311,6 +312,20 @@ private Q_SLOTS:
         QVERIFY2(result.object, qPrintable(result.message));
         QCOMPARE(result.object->kind(), QStringLiteral("nometa"));
         delete result.object;
+    }
+
+    void translatedMessages()
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(ZW6_BUILD_DATA_DIR "/locale/de/LC_MESSAGES/zcommons6_qt.qm")));
+        QCoreApplication::installTranslator(&translator);
+        const QString path = m_dir.filePath(QStringLiteral("libabsent.so"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QLatin1String("\"Could not find plugin ") + path + QLatin1Char('"')));
+        const ZPluginFactory::LoadResult result = ZPluginFactory::loadFactory(ZPluginMetaData(path));
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(result.message, QLatin1String("Das Plugin ") + path + QLatin1String(" wurde nicht gefunden"));
+        QCOMPARE(result.logMessage, QLatin1String("Could not find plugin ") + path);
     }
 
     void logFailedInstantiationMessages()
