@@ -11,12 +11,17 @@
 #include <QtCore/qdebug.h>
 #include <QtCore/qdir.h>
 #include <QtCore/qdiriterator.h>
+#include <QtCore/qfile.h>
 #include <QtCore/qfileinfo.h>
 #include <QtCore/qhash.h>
 #include <QtCore/qlibrary.h>
 #include <QtCore/qmap.h>
 #include <QtCore/qpluginloader.h>
 #include <QtCore/qset.h>
+
+#include <sys/stat.h>
+
+#include <limits>
 
 namespace
 {
@@ -69,6 +74,19 @@ QHash<QString, DirectoryCache> &metaDataCache()
 {
     static QHash<QString, DirectoryCache> cache;
     return cache;
+}
+
+// The modification time of @p path in ms since the epoch, from one stat call
+// and without the time-zone work of QFileInfo::lastModified(). A file that
+// cannot be queried counts as modified now and later, so the cache never
+// answers for it.
+qint64 modificationTime(const QString &path)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) {
+        return std::numeric_limits<qint64>::max();
+    }
+    return qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
 }
 
 // The file-name prefix of the flat layout: libplugins_zw6_parts_ for zw6/parts.
@@ -141,9 +159,8 @@ QList<ZPluginMetaData> ZPluginMetaData::findPlugins(const QString &directory,
 
     forEachPluginFile(directory, [&](const QFileInfo &file) {
         const QString path = file.absoluteFilePath();
-        const ZPluginMetaData metaData = useCache
-            ? cache.metaData(path, file.lastModified().toMSecsSinceEpoch(), now, options)
-            : ZPluginMetaData(path, options);
+        const ZPluginMetaData metaData
+            = useCache ? cache.metaData(path, modificationTime(path), now, options) : ZPluginMetaData(path, options);
         if (!metaData.isValid()) {
             qCDebug(ZW_COMMONS_LOG) << path << "does not contain valid JSON metadata";
             return;
