@@ -526,7 +526,8 @@ private Q_SLOTS:
         } else if (content == "truncate:") {
             QFile built(TestPlugins::built(QStringLiteral("libplugins_zw6test_parts_alpha.so")));
             QVERIFY(built.open(QIODevice::ReadOnly));
-            QVERIFY(TestPlugins::writeFile(path, built.read(built.size() / 3)));
+            // The ELF header and a part of the program headers, but not the notes.
+            QVERIFY(TestPlugins::writeFile(path, built.read(200)));
         } else {
             QVERIFY(TestPlugins::writeFile(path, content));
         }
