@@ -13,6 +13,7 @@
 #include <QTranslator>
 
 extern const QStaticPlugin qt_static_plugin_StaticFactory();
+extern const QStaticPlugin qt_static_plugin_StaticPlain();
 
 namespace
 {
@@ -64,6 +65,11 @@ class Unrelated : public QTimer
 public:
     using QTimer::QTimer;
 };
+
+QObject *noInstance()
+{
+    return nullptr;
+}
 
 QObject *createNothing(QWidget *, QObject *, const ZPluginMetaData &, const QVariantList &)
 {
@@ -212,6 +218,23 @@ private Q_SLOTS:
         QCOMPARE(result.object->kind(), QStringLiteral("static"));
         QCOMPARE(result.object->metaData(), md);
         delete result.object;
+    }
+
+    void staticPluginWithoutInstance()
+    {
+        // A plug-in whose instance function gives no object.
+        QStaticPlugin plugin = qt_static_plugin_StaticPlain();
+        plugin.instance = noInstance;
+        zRegisterStaticPluginFunction(QStringLiteral("empty"), QStringLiteral("zw6test/factory"), plugin);
+        const ZPluginMetaData md = ZPluginMetaData::findPluginById(
+            QStringLiteral("zw6test/factory"), QStringLiteral("empty"), ZPluginMetaData::AllowEmptyMetaData);
+        QVERIFY(md.isStaticPlugin());
+        QTest::ignoreMessage(QtWarningMsg, "Expected a ZPluginFactory, got no object from the static plugin \"empty\"");
+        const ZPluginFactory::LoadResult result = ZPluginFactory::loadFactory(md);
+        QCOMPARE(result.factory, nullptr);
+        QCOMPARE(result.reason, ZPluginFactory::ReasonNoFactory);
+        QCOMPARE(result.message, QStringLiteral("The library zw6test/factory/empty does not offer a ZPluginFactory."));
+        QVERIFY(result.logMessage.isEmpty());
     }
 
     void failures_data()
