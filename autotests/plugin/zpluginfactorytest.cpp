@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <memory>
+
 extern const QStaticPlugin qt_static_plugin_StaticFactory();
 extern const QStaticPlugin qt_static_plugin_StaticPlain();
 
@@ -147,7 +149,8 @@ private Q_SLOTS:
         auto *b = factory.create<ImplB>(&parent);
         QVERIFY(b);
         QCOMPARE(b->metaData, md);
-        QVERIFY(qobject_cast<Unrelated *>(factory.create("QTimer", nullptr, nullptr, {})));
+        std::unique_ptr<QObject> timer(factory.create("QTimer", nullptr, nullptr, {}));
+        QVERIFY(qobject_cast<Unrelated *>(timer.get()));
         // QObject: the first registration again.
         std::unique_ptr<QObject> base(factory.create("QObject", nullptr, nullptr, {}));
         QVERIFY(qobject_cast<ImplA *>(base.get()));
