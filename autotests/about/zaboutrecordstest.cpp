@@ -159,49 +159,40 @@ void ZAboutRecordsTest::byKeyword_data()
 {
     QTest::addColumn<QString>("keyword");
     QTest::addColumn<ZAboutLicense::LicenseKey>("key");
-    QTest::addColumn<ZAboutLicense::VersionRestriction>("restriction");
     QTest::addColumn<QString>("spdx");
     QTest::addColumn<QString>("shortName");
 
     QTest::newRow("GPL-2.0-or-later") << QStringLiteral("GPL-2.0-or-later") << ZAboutLicense::GPL_V2
-                                      << ZAboutLicense::OrLaterVersions << QStringLiteral("GPL-2.0+")
-                                      << QStringLiteral("GPL v2");
-    QTest::newRow("GPL-3.0+") << QStringLiteral("GPL-3.0+") << ZAboutLicense::GPL_V3 << ZAboutLicense::OrLaterVersions
-                              << QStringLiteral("GPL-3.0+") << QStringLiteral("GPL v3");
-    QTest::newRow("gpl") << QStringLiteral("gpl") << ZAboutLicense::GPL_V2 << ZAboutLicense::OnlyThisVersion
-                         << QStringLiteral("GPL-2.0") << QStringLiteral("GPL v2");
-    QTest::newRow("lgpl") << QStringLiteral("lgpl") << ZAboutLicense::LGPL_V2 << ZAboutLicense::OnlyThisVersion
-                          << QStringLiteral("LGPL-2.0") << QStringLiteral("LGPL v2");
-    QTest::newRow("LGPL v2.1") << QStringLiteral("LGPL v2.1") << ZAboutLicense::LGPL_V2_1
-                               << ZAboutLicense::OnlyThisVersion << QStringLiteral("LGPL-2.1")
+                                      << QStringLiteral("GPL-2.0+") << QStringLiteral("GPL v2");
+    QTest::newRow("GPL-3.0+") << QStringLiteral("GPL-3.0+") << ZAboutLicense::GPL_V3 << QStringLiteral("GPL-3.0+")
+                              << QStringLiteral("GPL v3");
+    QTest::newRow("gpl") << QStringLiteral("gpl") << ZAboutLicense::GPL_V2 << QStringLiteral("GPL-2.0")
+                         << QStringLiteral("GPL v2");
+    QTest::newRow("lgpl") << QStringLiteral("lgpl") << ZAboutLicense::LGPL_V2 << QStringLiteral("LGPL-2.0")
+                          << QStringLiteral("LGPL v2");
+    QTest::newRow("LGPL v2.1") << QStringLiteral("LGPL v2.1") << ZAboutLicense::LGPL_V2_1 << QStringLiteral("LGPL-2.1")
                                << QStringLiteral("LGPL v2.1");
     QTest::newRow("LGPL-2.1-or-later") << QStringLiteral("LGPL-2.1-or-later") << ZAboutLicense::LGPL_V2_1
-                                       << ZAboutLicense::OrLaterVersions << QStringLiteral("LGPL-2.1+")
-                                       << QStringLiteral("LGPL v2.1");
-    QTest::newRow("LGPLv3+") << QStringLiteral("LGPLv3+") << ZAboutLicense::LGPL_V3 << ZAboutLicense::OrLaterVersions
-                             << QStringLiteral("LGPL-3.0+") << QStringLiteral("LGPL v3");
+                                       << QStringLiteral("LGPL-2.1+") << QStringLiteral("LGPL v2.1");
+    QTest::newRow("LGPLv3+") << QStringLiteral("LGPLv3+") << ZAboutLicense::LGPL_V3 << QStringLiteral("LGPL-3.0+")
+                             << QStringLiteral("LGPL v3");
     QTest::newRow("BSD-2-Clause") << QStringLiteral("BSD-2-Clause") << ZAboutLicense::BSDL
-                                  << ZAboutLicense::OnlyThisVersion << QStringLiteral("BSD-2-Clause")
-                                  << QStringLiteral("BSD License");
+                                  << QStringLiteral("BSD-2-Clause") << QStringLiteral("BSD License");
     QTest::newRow("Artistic-1.0") << QStringLiteral("Artistic-1.0") << ZAboutLicense::Artistic
-                                  << ZAboutLicense::OnlyThisVersion << QStringLiteral("Artistic-1.0")
-                                  << QStringLiteral("Artistic License");
-    QTest::newRow("MIT") << QStringLiteral("MIT") << ZAboutLicense::MIT << ZAboutLicense::OnlyThisVersion
-                         << QStringLiteral("MIT") << QStringLiteral("MIT License");
+                                  << QStringLiteral("Artistic-1.0") << QStringLiteral("Artistic License");
+    QTest::newRow("MIT") << QStringLiteral("MIT") << ZAboutLicense::MIT << QStringLiteral("MIT")
+                         << QStringLiteral("MIT License");
     // "-or-later" is replaced after lower-casing, so mixed case still counts.
     QTest::newRow("mixed case or-later") << QStringLiteral("Gpl 3.0-OR-LATER") << ZAboutLicense::GPL_V3
-                                         << ZAboutLicense::OrLaterVersions << QStringLiteral("GPL-3.0+")
-                                         << QStringLiteral("GPL v3");
+                                         << QStringLiteral("GPL-3.0+") << QStringLiteral("GPL v3");
 }
 
 void ZAboutRecordsTest::byKeyword()
 {
     QFETCH(QString, keyword);
     QFETCH(ZAboutLicense::LicenseKey, key);
-    QFETCH(ZAboutLicense::VersionRestriction, restriction);
     QFETCH(QString, spdx);
     QFETCH(QString, shortName);
-    Q_UNUSED(restriction); // visible through spdx()
 
     const ZAboutLicense license = ZAboutLicense::byKeyword(keyword);
     QCOMPARE(license.key(), key);

@@ -37,8 +37,11 @@ public:
     /** Creates a component whose licence text is read from @p pathToLicenseFile when asked for. */
     ZAboutComponent(const QString &name, const QString &description, const QString &version, const QString &webAddress,
                     const QString &pathToLicenseFile);
+    /** Shares the record of @p other. */
     ZAboutComponent(const ZAboutComponent &other);
+    /** Shares the record of @p other. */
     ZAboutComponent &operator=(const ZAboutComponent &other);
+    /** Drops this reference to the shared record. */
     ~ZAboutComponent();
 
     /** The name of the component. */

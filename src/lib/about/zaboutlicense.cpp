@@ -1,5 +1,7 @@
 #include "zaboutlicense.h"
 
+#include "zaboutdata_p.h"
+
 #include <QtCore/qcoreapplication.h>
 #include <QtCore/qfile.h>
 #include <QtCore/qhash.h>
@@ -110,17 +112,33 @@ public:
     QString licenseText;
     QString pathToLicenseTextFile;
     ZAboutLicense::VersionRestriction versionRestriction = ZAboutLicense::OnlyThisVersion;
+    // The owning about data. A weak reference, so that a copy of the licence
+    // that outlives its owner loses the copyright statement instead of
+    // reading freed memory.
+    ZAboutDataPrivate::OwnerReference aboutData;
 };
 
 ZAboutLicense::ZAboutLicense()
     : d(new ZAboutLicensePrivate)
 { }
 
-ZAboutLicense::ZAboutLicense(LicenseKey licenseType, VersionRestriction versionRestriction)
+ZAboutLicense::ZAboutLicense(LicenseKey licenseType, VersionRestriction versionRestriction, const ZAboutData *aboutData)
     : d(new ZAboutLicensePrivate)
 {
     d->licenseKey = licenseType;
     d->versionRestriction = versionRestriction;
+    d->aboutData = ZAboutDataPrivate::ownerReference(aboutData);
+}
+
+ZAboutLicense::ZAboutLicense(const ZAboutData *aboutData)
+    : d(new ZAboutLicensePrivate)
+{
+    d->aboutData = ZAboutDataPrivate::ownerReference(aboutData);
+}
+
+void ZAboutLicense::setAboutData(const ZAboutData *aboutData)
+{
+    d->aboutData = ZAboutDataPrivate::ownerReference(aboutData);
 }
 
 ZAboutLicense::ZAboutLicense(const ZAboutLicense &other) = default;
@@ -180,6 +198,13 @@ QString ZAboutLicense::text() const
     }
 
     QString result;
+    if (const auto owner = d->aboutData.lock()) {
+        const QString copyrightStatement = (*owner)->copyrightStatement();
+        if (!copyrightStatement.isEmpty()) {
+            result = copyrightStatement + QLatin1String("\n\n");
+        }
+    }
+
     QString pathToFile;
     if (const KnownLicense *known = findKnownLicense(d->licenseKey)) {
         pathToFile = licenseDirectory + QLatin1String(known->fileName);

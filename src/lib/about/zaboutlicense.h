@@ -36,16 +36,16 @@ public:
         Custom = -2, ///< a licence given by its text
         File = -1, ///< a licence whose text is in a file
         Unknown = 0, ///< no licence specified
-        GPL = 1,
-        GPL_V2 = 1,
-        LGPL = 2,
-        LGPL_V2 = 2,
+        GPL = 1, ///< GNU General Public License version 2 (same as GPL_V2)
+        GPL_V2 = 1, ///< GNU General Public License version 2
+        LGPL = 2, ///< GNU Lesser General Public License version 2 (same as LGPL_V2)
+        LGPL_V2 = 2, ///< GNU Lesser General Public License version 2
         BSDL = 3, ///< the two-clause BSD licence
-        Artistic = 4,
-        GPL_V3 = 5,
-        LGPL_V3 = 6,
-        LGPL_V2_1 = 7,
-        MIT = 8,
+        Artistic = 4, ///< the Artistic License 1.0
+        GPL_V3 = 5, ///< GNU General Public License version 3
+        LGPL_V3 = 6, ///< GNU Lesser General Public License version 3
+        LGPL_V2_1 = 7, ///< GNU Lesser General Public License version 2.1
+        MIT = 8, ///< the MIT License
     };
     Q_ENUM(LicenseKey)
 
@@ -58,15 +58,18 @@ public:
 
     /** Whether later versions of the licence apply too. */
     enum VersionRestriction {
-        OnlyThisVersion = 0,
-        OrLaterVersions = 1,
+        OnlyThisVersion = 0, ///< only the version named
+        OrLaterVersions = 1, ///< the version named or any later one
     };
     Q_ENUM(VersionRestriction)
 
     /** Creates an Unknown licence, restricted to this version, without text. */
     ZAboutLicense();
+    /** Shares the record of @p other. */
     ZAboutLicense(const ZAboutLicense &other);
+    /** Shares the record of @p other. */
     ZAboutLicense &operator=(const ZAboutLicense &other);
+    /** Drops this reference to the shared record. */
     ~ZAboutLicense();
 
     /** Which licence this is. */
@@ -107,7 +110,12 @@ private:
     friend class ZAboutComponent;
     friend class ZAboutData;
 
-    ZAboutLicense(LicenseKey licenseType, VersionRestriction versionRestriction);
+    ZAboutLicense(LicenseKey licenseType, VersionRestriction versionRestriction, const ZAboutData *aboutData = nullptr);
+    // An Unknown licence of @p aboutData.
+    explicit ZAboutLicense(const ZAboutData *aboutData);
+    // Makes @p aboutData (or nobody) the owner whose copyright statement
+    // text() puts first, after detaching.
+    void setAboutData(const ZAboutData *aboutData);
     // Makes this a Custom licence with @p text, after detaching.
     void setLicenseFromText(const QString &text);
     // Makes this a File licence read from @p pathToFile, after detaching.

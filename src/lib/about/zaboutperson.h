@@ -35,8 +35,11 @@ public:
     /** Creates a person with the given values, stored unchanged. */
     explicit ZAboutPerson(const QString &name, const QString &task = QString(), const QString &emailAddress = QString(),
                           const QString &webAddress = QString(), const QUrl &avatarUrl = QUrl());
+    /** Shares the record of @p other. */
     ZAboutPerson(const ZAboutPerson &other);
+    /** Shares the record of @p other. */
     ZAboutPerson &operator=(const ZAboutPerson &other);
+    /** Drops this reference to the shared record. */
     ~ZAboutPerson();
 
     /** The display name of the person. */
