@@ -46,7 +46,11 @@ void ZPluginMetaDataPrivate::pointLoaderAt(QPluginLoader &loader, const QString 
         loader.setFileName(name);
         return;
     }
-    loader.setFileName(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
+    // Without an application object there is no application directory (and
+    // asking for it warns): go straight to the library paths.
+    if (QCoreApplication::instance()) {
+        loader.setFileName(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
+    }
     if (loader.fileName().isEmpty()) {
         // Not beside the application: let Qt search its library paths.
         loader.setFileName(name);
