@@ -1,0 +1,77 @@
+#include "testplugins.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+// "zcommons plugins" as a user runs it, over plug-ins of both layouts found
+// through QT_PLUGIN_PATH.
+class ZPluginsCommandTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(!TestPlugins::install(QStringLiteral("libplugins_zw6test_parts_alpha.so"),
+                                      m_dir.filePath(QStringLiteral("libplugins_zw6test_parts_alpha.so")))
+                     .isEmpty());
+        QVERIFY(
+            !TestPlugins::install(QStringLiteral("beta.so"), m_dir.filePath(QStringLiteral("zw6test/parts/beta.so")))
+                 .isEmpty());
+    }
+
+    void run_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("output"); // a regular expression; DIR stands for the plug-in folder
+
+        QTest::newRow("list") << QStringList{ QStringLiteral("plugins"), QStringLiteral("zw6test/parts") } << 0
+                              << QStringLiteral("^ID +NAME +VERSION +STATIC +ENABLED +FILE\\n"
+                                                "(libplugins_zw6test_parts_alpha +Alpha +1\\.2 +no +yes +"
+                                                "DIR/libplugins_zw6test_parts_alpha\\.so\\n)"
+                                                "beta +Beta +2\\.0 +no +no +DIR/zw6test/parts/beta\\.so\\n$");
+        QTest::newRow("by id") << QStringList{
+            QStringLiteral("plugins"), QStringLiteral("zw6test/parts"), QStringLiteral("--id"), QStringLiteral("beta")
+        } << 0 << QStringLiteral("^ID +[^\\n]+\\nbeta +Beta +2\\.0 +no +no +DIR/zw6test/parts/beta\\.so\\n$");
+        QTest::newRow("nothing there") << QStringList{ QStringLiteral("plugins"), QStringLiteral("zw6test/none") } << 0
+                                       << QStringLiteral("^ID +NAME +VERSION +STATIC +ENABLED +FILE\\n$");
+        QTest::newRow("unknown id") << QStringList{
+            QStringLiteral("plugins"), QStringLiteral("zw6test/parts"), QStringLiteral("--id"), QStringLiteral("nope")
+        } << 1 << QStringLiteral("^zcommons: no plug-in with the id \"nope\" in \"zw6test/parts\"\\n$");
+        QTest::newRow("no directory") << QStringList{ QStringLiteral("plugins") } << 1
+                                      << QStringLiteral("^zcommons: plugins takes one plug-in directory\\n$");
+    }
+
+    void run()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, output);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_PLUGIN_PATH"), m_dir.path());
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        env.remove(QStringLiteral("LANGUAGE"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral(ZCOMMONS_TOOL), arguments);
+        QVERIFY(process.waitForFinished(30000));
+        const QString text = QString::fromLocal8Bit(process.readAll());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        const QString pattern = QString(output).replace(QLatin1String("DIR"), QRegularExpression::escape(m_dir.path()));
+        QVERIFY2(QRegularExpression(pattern).match(text).hasMatch(), qPrintable(text));
+        QCOMPARE(process.exitCode(), exitCode);
+    }
+};
+
+QTEST_GUILESS_MAIN(ZPluginsCommandTest)
+
+#include "zpluginscommandtest.moc"
