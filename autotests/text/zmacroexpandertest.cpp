@@ -234,6 +234,10 @@ void ZMacroExpanderTest::shellQuote_data()
                                 << QStringLiteral("echo $((1+2))");
     QTest::newRow("false arithmetic start")
         << QStringLiteral("$((ls %f) )") << words({ "x y" }) << QStringLiteral("$((ls 'x y') )");
+    QTest::newRow("false arithmetic start in double quotes")
+        << QStringLiteral("\"$((x %f) )\"") << words({ "a}b" }) << QStringLiteral("\"$((x 'a}b') )\"");
+    QTest::newRow("arithmetic escapes everything")
+        << QStringLiteral("$((1+%f))") << words({ "a)b c" }) << QStringLiteral("$((1+a\\)b\\ c))");
     QTest::newRow("nested arithmetic closing first")
         << QStringLiteral("$(( $((1)) + (%f) ))") << words({ "2" }) << QStringLiteral("$(( $((1)) + (2) ))");
     QTest::newRow("escaped macro") << QStringLiteral("\\%f") << its << QStringLiteral("\\%f");

@@ -298,7 +298,10 @@ bool ZMacroExpanderBase::expandMacrosShellQuote(QString &str, int &pos)
                 ++p;
             } else if (next == u'(') {
                 if (at(p + 1) == u'(') {
-                    enter(Kind::Arithmetic, state.inDoubleQuotes, true);
+                    // Shells match quotes afresh inside $((...)), even
+                    // within double quotes; scanning it so also keeps a
+                    // false start read the same way as its rescan.
+                    enter(Kind::Arithmetic, false, true);
                     p += 2;
                     snapshots.append(Snapshot{ str, p });
                 } else {

@@ -4,6 +4,8 @@
 
 #include <QtCore/qdir.h>
 
+#include <algorithm>
+
 namespace
 {
 // Bit sets over the ASCII range, indexed by code / 8, bit code % 8.
@@ -66,33 +68,62 @@ QString homeDirOf(const QString &userName)
     return ZUser(userName).homeDir();
 }
 
+// How @p arg must be written for a shell: whether it needs single quotes,
+// and how many single quotes it holds (each becomes four characters).
+struct QuotingNeed {
+    bool quote = false;
+    qsizetype singleQuotes = 0;
+};
+
+QuotingNeed quotingNeed(const QString &arg)
+{
+    QuotingNeed need;
+    const char16_t *it = reinterpret_cast<const char16_t *>(arg.constData());
+    const char16_t *end = it + arg.size();
+    for (; it != end; ++it) {
+        if (inTable(quoteTable, *it)) {
+            need.quote = true;
+            need.singleQuotes += *it == u'\'';
+        }
+    }
+    return need;
+}
+
+// Writes @p arg in single quotes to @p out, which has room for exactly
+// that; returns the position after it.
+QChar *writeQuoted(QChar *out, const QString &arg)
+{
+    *out++ = QLatin1Char('\'');
+    const QChar *run = arg.constData();
+    const QChar *end = run + arg.size();
+    for (const QChar *it = run; it != end; ++it) {
+        if (*it == QLatin1Char('\'')) {
+            out = std::copy(run, it, out);
+            for (const char c : { '\'', '\\', '\'', '\'' }) {
+                *out++ = QLatin1Char(c);
+            }
+            run = it + 1;
+        }
+    }
+    out = std::copy(run, end, out);
+    *out++ = QLatin1Char('\'');
+    return out;
+}
+
 void appendQuoted(QString &out, const QString &arg)
 {
     if (arg.isEmpty()) {
         out += QLatin1String("''");
         return;
     }
-    const char16_t *begin = reinterpret_cast<const char16_t *>(arg.constData());
-    const char16_t *end = begin + arg.size();
-    const char16_t *it = begin;
-    while (it != end && !inTable(quoteTable, *it)) {
-        ++it;
-    }
-    if (it == end) {
+    const QuotingNeed need = quotingNeed(arg);
+    if (!need.quote) {
         out += arg;
         return;
     }
-    out += QLatin1Char('\'');
-    const char16_t *run = begin;
-    for (it = begin; it != end; ++it) {
-        if (*it == u'\'') {
-            out.append(reinterpret_cast<const QChar *>(run), it - run);
-            out += QLatin1String("'\\''");
-            run = it + 1;
-        }
-    }
-    out.append(reinterpret_cast<const QChar *>(run), end - run);
-    out += QLatin1Char('\'');
+    const qsizetype start = out.size();
+    out.resize(start + arg.size() + 2 + 3 * need.singleQuotes);
+    writeQuoted(out.data() + start, arg);
 }
 
 // The word splitter. Returns the error code; fills words on success.
@@ -372,8 +403,15 @@ QStringList ZShell::splitArgs(const QString &cmd, Options flags, Errors *err)
 
 QString ZShell::quoteArg(const QString &arg)
 {
-    QString out;
-    appendQuoted(out, arg);
+    if (arg.isEmpty()) {
+        return QStringLiteral("''");
+    }
+    const QuotingNeed need = quotingNeed(arg);
+    if (!need.quote) {
+        return arg;
+    }
+    QString out(arg.size() + 2 + 3 * need.singleQuotes, Qt::Uninitialized);
+    writeQuoted(out.data(), arg);
     return out;
 }
 
