@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <grp.h>
+#include <optional>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -48,6 +49,23 @@ QString fromLocal(const char *text)
 {
     return text ? QString::fromLocal8Bit(text) : QString();
 }
+
+// The id of the account or group @p name, found by @p lookup; an unknown
+// name is logged, an empty one is not even looked up.
+template<typename Id, typename Lookup>
+Id idFromName(const QString &name, const char *what, Lookup lookup)
+{
+    if (name.isEmpty()) {
+        return Id();
+    }
+    errno = 0;
+    const auto id = lookup(name.toLocal8Bit().constData());
+    if (!id) {
+        qCWarning(ZW_COMMONS_LOG, "Failed to lookup %s %s: %s", what, qPrintable(name), strerror(errno));
+        return Id();
+    }
+    return Id(*id);
+}
 } // namespace
 
 ZUserId ZUserId::currentUserId()
@@ -62,16 +80,10 @@ ZUserId ZUserId::currentEffectiveUserId()
 
 ZUserId ZUserId::fromName(const QString &name)
 {
-    if (name.isEmpty()) {
-        return ZUserId();
-    }
-    errno = 0;
-    const passwd *p = getpwnam(name.toLocal8Bit().constData());
-    if (!p) {
-        qCWarning(ZW_COMMONS_LOG, "Failed to lookup user %s: %s", qPrintable(name), strerror(errno));
-        return ZUserId();
-    }
-    return ZUserId(p->pw_uid);
+    return idFromName<ZUserId>(name, "user", [](const char *n) {
+        const passwd *p = getpwnam(n);
+        return p ? std::optional<uid_t>(p->pw_uid) : std::nullopt;
+    });
 }
 
 ZGroupId ZGroupId::currentGroupId()
@@ -86,16 +98,10 @@ ZGroupId ZGroupId::currentEffectiveGroupId()
 
 ZGroupId ZGroupId::fromName(const QString &name)
 {
-    if (name.isEmpty()) {
-        return ZGroupId();
-    }
-    errno = 0;
-    const group *g = getgrnam(name.toLocal8Bit().constData());
-    if (!g) {
-        qCWarning(ZW_COMMONS_LOG, "Failed to lookup group %s: %s", qPrintable(name), strerror(errno));
-        return ZGroupId();
-    }
-    return ZGroupId(g->gr_gid);
+    return idFromName<ZGroupId>(name, "group", [](const char *n) {
+        const group *g = getgrnam(n);
+        return g ? std::optional<gid_t>(g->gr_gid) : std::nullopt;
+    });
 }
 
 class ZUserPrivate : public QSharedData

@@ -59,13 +59,7 @@ int runUser(const QStringList &arguments)
           ZCommonsTool::tr("%n group(s)", nullptr, int(groups.size())) + QLatin1String(": ")
               + groupTexts.join(QLatin1String(", ")) },
     };
-    qsizetype width = 0;
-    for (const auto &row : rows) {
-        width = std::max(width, row.first.size());
-    }
-    for (const auto &row : rows) {
-        Tool::out(QString(row.first + QLatin1Char(':')).leftJustified(width + 2) + row.second);
-    }
+    Tool::outTable(rows);
     return 0;
 }
 
