@@ -394,9 +394,7 @@ void ZMacroExpanderTest::expansionsMatchShell()
 
 void ZMacroExpanderTest::arithmeticCannotBeLeft_data()
 {
-    QTest::addColumn<QString>("shell");
-    QTest::newRow("sh") << QStringLiteral("/bin/sh");
-    QTest::newRow("bash") << QStringLiteral("/bin/bash");
+    expansionsMatchShell_data();
 }
 
 // Whatever a value holds, in an arithmetic expansion it can neither close
