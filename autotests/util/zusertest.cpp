@@ -86,6 +86,7 @@ private Q_SLOTS:
     void matchesDatabase_data();
     void matchesDatabase();
     void currentUser();
+    void effectiveUser();
     void environmentNames();
     void homeDirectory();
     void comment_data();
@@ -160,6 +161,26 @@ void ZUserTest::currentUser()
     QCOMPARE(ZGroupId::currentEffectiveGroupId().nativeId(), gid);
     QCOMPARE(ZUserGroup().groupId().nativeId(), gid);
     QCOMPARE(ZUserGroup(ZUser::UseRealUserID), ZUserGroup(gid_t(gid)));
+}
+
+// A process whose effective user differs from its real one: a real second
+// process that switches its effective id.
+void ZUserTest::effectiveUser()
+{
+    if (geteuid() != 0) {
+        QSKIP("switching the effective user needs root");
+    }
+    const QStringList daemon = getent(QStringLiteral("passwd"), QStringLiteral("daemon"));
+    if (daemon.size() != 7) {
+        QSKIP("no daemon account");
+    }
+    const QString root = getent(QStringLiteral("passwd"), QStringLiteral("0")).value(0);
+    EnvironmentGuard guard{ "HOME" };
+    qputenv("HOME", "/nonexistent-home");
+    const QStringList lines = run(QStringLiteral(EUIDPROBE_PATH), { daemon.at(2) }).split(QLatin1Char('\n'));
+    // The effective user's home comes from its record: HOME belongs to the
+    // process's user only when real and effective ids agree.
+    QCOMPARE(lines, (QStringList{ daemon.at(0), root, daemon.at(5) }));
 }
 
 // LOGNAME and USER are believed only when they name an account of the
@@ -238,6 +259,12 @@ void ZUserTest::comment()
 
     const ZUser user(&record);
     QVERIFY(user.isValid());
+    // Another account name with the same id is the same user.
+    QByteArray otherName("someone-else");
+    passwd other = record;
+    other.pw_name = otherName.data();
+    QCOMPARE(ZUser(&other), user);
+    QCOMPARE(ZUser(&other).loginName(), QStringLiteral("someone-else"));
     QCOMPARE(user.loginName(), QStringLiteral("someone"));
     QCOMPARE(user.userId(), ZUserId(4242));
     QCOMPARE(user.groupId(), ZGroupId(4343));
