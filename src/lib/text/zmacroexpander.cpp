@@ -219,7 +219,7 @@ bool ZMacroExpanderBase::expandMacrosShellQuote(QString &str, int &pos)
         return i < str.size() ? str.at(i).unicode() : u'\0';
     };
 
-    int p = pos;
+    int p = qBound(0, pos, int(str.size()));
     while (p < str.size()) {
         int length = 0;
         if (escape.isNull()) {
