@@ -167,17 +167,17 @@
         </translation>
     </message>
     <message>
-        <location filename="../../../src/tools/zcommons/usercommand.cpp" line="76"/>
+        <location filename="../../../src/tools/zcommons/usercommand.cpp" line="70"/>
         <source>(unknown, user id %1)</source>
         <translation>(unbekannt, Benutzerkennung %1)</translation>
     </message>
     <message>
-        <location filename="../../../src/tools/zcommons/usercommand.cpp" line="82"/>
+        <location filename="../../../src/tools/zcommons/usercommand.cpp" line="76"/>
         <source>Shows an account and its groups.</source>
         <translation>Zeigt ein Benutzerkonto und seine Gruppen.</translation>
     </message>
     <message>
-        <location filename="../../../src/tools/zcommons/usercommand.cpp" line="83"/>
+        <location filename="../../../src/tools/zcommons/usercommand.cpp" line="77"/>
         <source>Current user</source>
         <translation>Aktueller Benutzer</translation>
     </message>
