@@ -3,6 +3,7 @@
 #include <ZUser>
 
 #include <QtCore/qdir.h>
+#include <QtCore/qvarlengtharray.h>
 
 #include <algorithm>
 
@@ -108,22 +109,6 @@ QChar *writeQuoted(QChar *out, const QString &arg)
     out = std::copy(run, end, out);
     *out++ = QLatin1Char('\'');
     return out;
-}
-
-void appendQuoted(QString &out, const QString &arg)
-{
-    if (arg.isEmpty()) {
-        out += QLatin1String("''");
-        return;
-    }
-    const QuotingNeed need = quotingNeed(arg);
-    if (!need.quote) {
-        out += arg;
-        return;
-    }
-    const qsizetype start = out.size();
-    out.resize(start + arg.size() + 2 + 3 * need.singleQuotes);
-    writeQuoted(out.data() + start, arg);
 }
 
 // The word splitter. Returns the error code; fills words on success.
@@ -417,17 +402,25 @@ QString ZShell::quoteArg(const QString &arg)
 
 QString ZShell::joinArgs(const QStringList &args)
 {
-    qsizetype size = 0;
-    for (const QString &arg : args) {
-        size += arg.size() + 3;
+    if (args.isEmpty()) {
+        return QString();
     }
-    QString out;
-    out.reserve(size);
-    for (const QString &arg : args) {
-        if (!out.isEmpty()) {
-            out += QLatin1Char(' ');
+    // Measure first, then write the whole line into one allocation.
+    QVarLengthArray<QuotingNeed, 32> needs(args.size());
+    qsizetype size = args.size() - 1;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        needs[i] = arg.isEmpty() ? QuotingNeed{ true, 0 } : quotingNeed(arg);
+        size += arg.size() + (needs[i].quote ? 2 + 3 * needs[i].singleQuotes : 0);
+    }
+    QString out(size, Qt::Uninitialized);
+    QChar *it = out.data();
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (i > 0) {
+            *it++ = QLatin1Char(' ');
         }
-        appendQuoted(out, arg);
+        const QString &arg = args.at(i);
+        it = needs[i].quote ? writeQuoted(it, arg) : std::copy(arg.constData(), arg.constData() + arg.size(), it);
     }
     return out;
 }
