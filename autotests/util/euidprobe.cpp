@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 int main(int argc, char **argv)
@@ -16,5 +17,11 @@ int main(int argc, char **argv)
     const ZUser real(ZUser::UseRealUserID);
     std::printf("%s\n%s\n%s\n", qPrintable(effective.loginName()), qPrintable(real.loginName()),
                 qPrintable(effective.homeDir()));
+    std::fflush(stdout);
+    // Switching the effective id made the process non-dumpable, which keeps
+    // a leak checker from inspecting it at exit; undo both.
+    if (seteuid(getuid()) != 0 || prctl(PR_SET_DUMPABLE, 1, 0, 0, 0) != 0) {
+        return 3;
+    }
     return 0;
 }
