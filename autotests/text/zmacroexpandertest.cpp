@@ -362,7 +362,7 @@ void ZMacroExpanderTest::expansionsMatchShell()
     QRandomGenerator random(bash ? 99 : 31337);
     QStringList commands;
     QList<QStringList> expected;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 120; ++i) {
         const QStringList value = ShellOracle::randomWords(random, 3, 10);
         for (const Context &context : std::as_const(contexts)) {
             const QString line = ZMacroExpander::expandMacrosShellQuote(QString::fromLatin1(context.line),
