@@ -60,6 +60,17 @@ void Tool::err(const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
 }
 
+void Tool::outTable(const QList<std::pair<QString, QString>> &rows)
+{
+    qsizetype width = 0;
+    for (const auto &row : rows) {
+        width = std::max(width, row.first.size());
+    }
+    for (const auto &row : rows) {
+        out(QString(row.first + QLatin1Char(':')).leftJustified(width + 2) + row.second);
+    }
+}
+
 int Tool::fail(const QString &message)
 {
     err(QLatin1String("zcommons: ") + message);

@@ -38,6 +38,8 @@ const QList<InfoLine> &infoLines();
 // Writes one line to standard output / standard error.
 void out(const QString &text);
 void err(const QString &text);
+// Writes "label: value" lines with the values aligned in one column.
+void outTable(const QList<std::pair<QString, QString>> &rows);
 // Prints "zcommons: <message>" on standard error and returns exit status 1.
 int fail(const QString &message);
 // Processes the arguments with the parser's own --help, and reports unknown

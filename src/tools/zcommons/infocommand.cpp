@@ -23,13 +23,7 @@ int runInfo(const QStringList &arguments)
     for (const InfoLine &line : Tool::infoLines()) {
         rows.append({ ZCommonsTool::tr(line.label), line.value() });
     }
-    qsizetype width = 0;
-    for (const auto &row : rows) {
-        width = std::max(width, row.first.size());
-    }
-    for (const auto &row : rows) {
-        Tool::out(QString(row.first + QLatin1Char(':')).leftJustified(width + 2) + row.second);
-    }
+    Tool::outTable(rows);
     return 0;
 }
 

@@ -1,0 +1,431 @@
+#include "shelloracle.h"
+
+#include <ZMacroExpander>
+#include <ZShell>
+
+#include <QtTest/qtest.h>
+
+namespace
+{
+using CharTable = QHash<QChar, QStringList>;
+
+// Word macros from a table, remembering every name that was looked up.
+class RecordingWordExpander : public ZWordMacroExpander
+{
+public:
+    explicit RecordingWordExpander(QChar c)
+        : ZWordMacroExpander(c)
+    { }
+
+    QStringList looked;
+    QHash<QString, QStringList> table;
+
+protected:
+    bool lookupMacro(const QString &str, QStringList &ret) override
+    {
+        looked.append(str);
+        const auto it = table.constFind(str);
+        if (it == table.constEnd()) {
+            return false;
+        }
+        ret += *it;
+        return true;
+    }
+};
+
+class CharExpander : public ZCharMacroExpander
+{
+public:
+    using ZCharMacroExpander::ZCharMacroExpander;
+    CharTable table;
+
+protected:
+    bool lookupMacro(QChar chr, QStringList &ret) override
+    {
+        const auto it = table.constFind(chr);
+        if (it == table.constEnd()) {
+            return false;
+        }
+        ret += *it;
+        return true;
+    }
+};
+
+// Without an escape character: 'f' is a macro, and '#' makes the scanner
+// copy itself and the next character unexamined.
+class SkippingExpander : public ZMacroExpanderBase
+{
+public:
+    SkippingExpander()
+        : ZMacroExpanderBase(QChar())
+    { }
+
+protected:
+    int expandPlainMacro(const QString &str, int pos, QStringList &ret) override
+    {
+        if (str.at(pos) == QLatin1Char('#')) {
+            return -2;
+        }
+        if (str.at(pos) == QLatin1Char('f')) {
+            ret << QStringLiteral("X");
+            return 1;
+        }
+        return 0;
+    }
+};
+
+QStringList words(std::initializer_list<const char *> list)
+{
+    QStringList result;
+    for (const char *w : list) {
+        result.append(QString::fromUtf8(w));
+    }
+    return result;
+}
+} // namespace
+
+class ZMacroExpanderTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void plain_data();
+    void plain();
+    void wordMacros_data();
+    void wordMacros();
+    void plainWithoutEscape();
+    void negativeLengthSkips();
+    void shellQuote_data();
+    void shellQuote();
+    void shellQuoteFailures_data();
+    void shellQuoteFailures();
+    void unmatchedCloseStops();
+    void stringTables();
+    void expansionsMatchShell_data();
+    void expansionsMatchShell();
+    void arithmeticCannotBeLeft_data();
+    void arithmeticCannotBeLeft();
+};
+
+void ZMacroExpanderTest::initTestCase()
+{
+    qunsetenv("Z");
+}
+
+void ZMacroExpanderTest::plain_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("list joined") << QStringLiteral("x %f y") << QStringLiteral("x a b y");
+    QTest::newRow("escaped escape") << QStringLiteral("100%%") << QStringLiteral("100%");
+    QTest::newRow("unknown") << QStringLiteral("%q") << QStringLiteral("%q");
+    QTest::newRow("trailing escape") << QStringLiteral("a %") << QStringLiteral("a %");
+    QTest::newRow("inserted text is not rescanned") << QStringLiteral("%p%f") << QStringLiteral("%fa b");
+    QTest::newRow("empty list") << QStringLiteral("<%e>") << QStringLiteral("<>");
+}
+
+void ZMacroExpanderTest::plain()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    const CharTable table{ { QLatin1Char('f'), words({ "a", "b" }) },
+                           { QLatin1Char('p'), words({ "%f" }) },
+                           { QLatin1Char('e'), QStringList() } };
+    QCOMPARE(ZMacroExpander::expandMacros(input, table), output);
+
+    CharExpander expander(QLatin1Char('%'));
+    expander.table = table;
+    QString str = input;
+    expander.expandMacros(str);
+    QCOMPARE(str, output);
+}
+
+void ZMacroExpanderTest::wordMacros_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("looked");
+
+    QTest::newRow("braced name with space")
+        << QStringLiteral("<%{my name}>") << QStringLiteral("<N>") << words({ "my name" });
+    QTest::newRow("empty braces") << QStringLiteral("%{}") << QStringLiteral("%{}") << QStringList();
+    QTest::newRow("unclosed brace") << QStringLiteral("%{abc") << QStringLiteral("%{abc") << QStringList();
+    QTest::newRow("name ends at a non-identifier")
+        << QStringLiteral("%abc-d") << QStringLiteral("A-d") << words({ "abc" });
+    QTest::newRow("digits and underscore")
+        << QStringLiteral("%9_x\u00e9") << QStringLiteral("%9_x\u00e9") << words({ "9_x" });
+    QTest::newRow("escaped escape") << QStringLiteral("%%abc") << QStringLiteral("%abc") << QStringList();
+}
+
+void ZMacroExpanderTest::wordMacros()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(QStringList, looked);
+
+    RecordingWordExpander expander(QLatin1Char('%'));
+    expander.table = { { QStringLiteral("my name"), words({ "N" }) }, { QStringLiteral("abc"), words({ "A" }) } };
+    QString str = input;
+    expander.expandMacros(str);
+    QCOMPARE(str, output);
+    QCOMPARE(expander.looked, looked);
+}
+
+void ZMacroExpanderTest::plainWithoutEscape()
+{
+    const QHash<QString, QString> table{ { QStringLiteral("abc"), QStringLiteral("X") } };
+    QCOMPARE(ZMacroExpander::expandMacros(QStringLiteral("xabc x abc abcd"), table, QChar()),
+             QStringLiteral("xabc x X abcd"));
+    QCOMPARE(ZMacroExpander::expandMacros(QStringLiteral("a-f"),
+                                          QHash<QChar, QString>{ { QLatin1Char('a'), QStringLiteral("b") } }, QChar()),
+             QStringLiteral("b-f"));
+
+    RecordingWordExpander expander{ QChar() };
+    QCOMPARE(expander.escapeChar(), QChar());
+    expander.setEscapeChar(QLatin1Char('$'));
+    QCOMPARE(expander.escapeChar(), QLatin1Char('$'));
+}
+
+void ZMacroExpanderTest::negativeLengthSkips()
+{
+    SkippingExpander expander;
+    QString str = QStringLiteral("#ff f");
+    expander.expandMacros(str);
+    QCOMPARE(str, QStringLiteral("#fX X"));
+    str = QStringLiteral("'#f' f");
+    QVERIFY(expander.expandMacrosShellQuote(str));
+    QCOMPARE(str, QStringLiteral("'#f' X"));
+}
+
+void ZMacroExpanderTest::shellQuote_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QStringList>("value");
+    QTest::addColumn<QString>("output");
+
+    const QStringList its = words({ "it's" });
+    const QStringList specials = words({ "a$b`c\"d\\e'f}" });
+    const QStringList list = words({ "a", "b c", "" });
+    QTest::newRow("unquoted") << QStringLiteral("cat %f") << its << QStringLiteral("cat 'it'\\''s'");
+    QTest::newRow("double quotes") << QStringLiteral("\"%f\"") << specials
+                                   << QStringLiteral("\"a\\$b\\`c\\\"d\\\\e'f}\"");
+    QTest::newRow("single quotes") << QStringLiteral("'%f'") << its << QStringLiteral("'it'\\''s'");
+    QTest::newRow("dollar quotes") << QStringLiteral("$'%f'") << words({ "it's \\n" })
+                                   << QStringLiteral("$'it\\'s \\\\n'");
+    QTest::newRow("dollar double quotes")
+        << QStringLiteral("$\"%f\"") << specials << QStringLiteral("$\"a\\$b\\`c\\\"d\\\\e'f}\"");
+    QTest::newRow("list unquoted") << QStringLiteral("x %f") << list << QStringLiteral("x a 'b c' ''");
+    QTest::newRow("list in double quotes") << QStringLiteral("\"%f\"") << list << QStringLiteral("\"a b c \"");
+    QTest::newRow("brace substitution in double quotes")
+        << QStringLiteral("\"${Z:-%f}\"") << words({ "a}b's" }) << QStringLiteral("\"${Z:-a\\}b\"'\"s}\"");
+    QTest::newRow("brace substitution unquoted")
+        << QStringLiteral("${Z:-%f}") << words({ "a}b" }) << QStringLiteral("${Z:-'a}b'}");
+    QTest::newRow("double quotes in brace substitution")
+        << QStringLiteral("${Z:-\"%f\"}") << words({ "a}b" }) << QStringLiteral("${Z:-\"a}b\"}");
+    QTest::newRow("command substitution in double quotes")
+        << QStringLiteral("\"$(ls %f)\"") << words({ "x y" }) << QStringLiteral("\"$(ls 'x y')\"");
+    QTest::newRow("backquotes") << QStringLiteral("echo `ls %f`") << words({ "x y" })
+                                << QStringLiteral("echo $( ls 'x y')");
+    QTest::newRow("backquotes with escapes") << QStringLiteral("\"`a \\$ \\\"b\\\" \\\\ \\x %f`\"") << words({ "x y" })
+                                             << QStringLiteral("\"$( a $ \"b\" \\ \\x 'x y')\"");
+    QTest::newRow("arithmetic") << QStringLiteral("echo $((1+%f))") << words({ "2" })
+                                << QStringLiteral("echo $((1+2))");
+    QTest::newRow("false arithmetic start")
+        << QStringLiteral("$((ls %f) )") << words({ "x y" }) << QStringLiteral("$((ls 'x y') )");
+    QTest::newRow("false arithmetic start in double quotes")
+        << QStringLiteral("\"$((x %f) )\"") << words({ "a}b" }) << QStringLiteral("\"$((x 'a}b') )\"");
+    QTest::newRow("arithmetic escapes everything")
+        << QStringLiteral("$((1+%f))") << words({ "a)b c" }) << QStringLiteral("$((1+a\\)b\\ c))");
+    QTest::newRow("nested arithmetic closing first")
+        << QStringLiteral("$(( $((1)) + (%f) ))") << words({ "2" }) << QStringLiteral("$(( $((1)) + (2) ))");
+    QTest::newRow("escaped macro") << QStringLiteral("\\%f") << its << QStringLiteral("\\%f");
+    QTest::newRow("dollar before macro") << QStringLiteral("$%f") << its << QStringLiteral("$%f");
+    QTest::newRow("brace group") << QStringLiteral("{ a %f; }") << its << QStringLiteral("{ a 'it'\\''s'; }");
+    for (const char *context : { "x%fy", "\"x%fy\"", "'x%fy'", "$'x%fy'", "$(x%fy)" }) {
+        QString expected = QString::fromLatin1(context);
+        expected.remove(QLatin1String("%f"));
+        QTest::addRow("empty list: %s", context) << QString::fromLatin1(context) << QStringList() << expected;
+    }
+}
+
+void ZMacroExpanderTest::shellQuote()
+{
+    QFETCH(QString, input);
+    QFETCH(QStringList, value);
+    QFETCH(QString, output);
+
+    const CharTable table{ { QLatin1Char('f'), value } };
+    QCOMPARE(ZMacroExpander::expandMacrosShellQuote(input, table), output);
+    // A rewritten result is a well-formed command line too.
+    QVERIFY(!ZMacroExpander::expandMacrosShellQuote(output, CharTable()).isNull());
+}
+
+void ZMacroExpanderTest::shellQuoteFailures_data()
+{
+    QTest::addColumn<QString>("input");
+    for (const char *input : { "'a", "\"a", "$'a", "$\"a", "$(a", "${a", "$((a", "(a", "{a", "(a}", "{a)", "a `b",
+                               "\"`b\\`\"", "a\\", "a$", "$((a) ", "\"${a\"" }) {
+        QTest::addRow("%s", input) << QString::fromLatin1(input);
+    }
+}
+
+void ZMacroExpanderTest::shellQuoteFailures()
+{
+    QFETCH(QString, input);
+    const CharTable table{ { QLatin1Char('f'), words({ "v" }) } };
+    QVERIFY(ZMacroExpander::expandMacrosShellQuote(input, table).isNull());
+    CharExpander expander;
+    QString str = input;
+    QVERIFY(!expander.expandMacrosShellQuote(str));
+}
+
+void ZMacroExpanderTest::unmatchedCloseStops()
+{
+    CharExpander expander;
+    expander.table = { { QLatin1Char('f'), words({ "v w" }) } };
+    for (const char *input : { "a } %f", "a ) %f" }) {
+        QString str = QString::fromLatin1(input);
+        int pos = 0;
+        QVERIFY(expander.expandMacrosShellQuote(str, pos));
+        QCOMPARE(pos, 2);
+        QCOMPARE(str, QString::fromLatin1(input)); // nothing after the stop is expanded
+        QVERIFY(!expander.expandMacrosShellQuote(str));
+    }
+    // Starting after the stop goes on from there.
+    QString str = QStringLiteral("a } %f");
+    int pos = 3;
+    QVERIFY(expander.expandMacrosShellQuote(str, pos));
+    QCOMPARE(str, QStringLiteral("a } 'v w'"));
+    QCOMPARE(pos, str.size());
+    // An unterminated backquote command reports where the search ended.
+    str = QStringLiteral("echo `ls");
+    pos = 0;
+    QVERIFY(!expander.expandMacrosShellQuote(str, pos));
+    QVERIFY(pos >= str.size());
+}
+
+void ZMacroExpanderTest::stringTables()
+{
+    const QHash<QString, QString> words1{ { QStringLiteral("name"), QStringLiteral("a b") } };
+    QCOMPARE(ZMacroExpander::expandMacrosShellQuote(QStringLiteral("x %name %{name}"), words1),
+             QStringLiteral("x 'a b' 'a b'"));
+    const QHash<QString, QStringList> words2{ { QStringLiteral("n"), words({ "a", "b c" }) } };
+    QCOMPARE(ZMacroExpander::expandMacros(QStringLiteral("<%n>"), words2), QStringLiteral("<a b c>"));
+    QCOMPARE(ZMacroExpander::expandMacrosShellQuote(QStringLiteral("<$n>"), words2, QLatin1Char('$')),
+             QStringLiteral("<a 'b c'>"));
+    const QHash<QChar, QString> chars{ { QLatin1Char('u'), QStringLiteral("it's") } };
+    QCOMPARE(ZMacroExpander::expandMacrosShellQuote(QStringLiteral("'%u'"), chars), QStringLiteral("'it'\\''s'"));
+}
+
+void ZMacroExpanderTest::expansionsMatchShell_data()
+{
+    QTest::addColumn<QString>("shell");
+    QTest::newRow("sh") << QStringLiteral("/bin/sh");
+    QTest::newRow("bash") << QStringLiteral("/bin/bash");
+}
+
+// Values of arbitrary characters, expanded in every quoting context and run
+// by the shell, arrive as exactly the words that the context calls for.
+void ZMacroExpanderTest::expansionsMatchShell()
+{
+    QFETCH(QString, shell);
+    if (!QFile::exists(shell)) {
+        QSKIP("the shell is not installed");
+    }
+    const bool bash = shell.endsWith(QLatin1String("bash"));
+
+    enum Expect { Words, Joined, Glued };
+    struct Context {
+        const char *line;
+        Expect expect;
+    };
+    QList<Context> contexts{
+        { "@H %f", Words },
+        { "@H \"%f\"", Joined },
+        { "@H '%f'", Joined },
+        { "@H \"${Z:-%f}\"", Joined },
+        { "@H ${Z:-%f}", Words },
+        { ": $(@H %f >&3)", Words },
+        { ": \"$(@H %f >&3)\"", Words },
+        { ": `@H %f >&3`", Words },
+        { ": \"`@H %f >&3`\"", Words },
+        { "{ @H %f; }", Words },
+        { "( @H %f )", Words },
+        { "@H x%f'y'", Glued },
+    };
+    if (bash) {
+        contexts.append({ "@H $'%f'", Joined });
+    }
+
+    QRandomGenerator random(bash ? 99 : 31337);
+    QStringList commands;
+    QList<QStringList> expected;
+    for (int i = 0; i < 120; ++i) {
+        const QStringList value = ShellOracle::randomWords(random, 3, 10);
+        for (const Context &context : std::as_const(contexts)) {
+            const QString line = ZMacroExpander::expandMacrosShellQuote(QString::fromLatin1(context.line),
+                                                                        CharTable{ { QLatin1Char('f'), value } });
+            QVERIFY2(!line.isNull(), context.line);
+            commands.append(line);
+            if (context.expect == Words) {
+                expected.append(value);
+            } else if (context.expect == Joined) {
+                expected.append(QStringList{ value.join(QLatin1Char(' ')) });
+            } else {
+                QStringList glued = value.isEmpty() ? QStringList{ QString() } : value;
+                glued.first().prepend(QLatin1Char('x'));
+                glued.last().append(QLatin1Char('y'));
+                expected.append(glued);
+            }
+        }
+    }
+
+    QString errors;
+    const QMap<int, QStringList> actual = ShellOracle::run(shell, commands, &errors);
+    for (int i = 0; i < commands.size(); ++i) {
+        if (actual.value(i) != expected.at(i)) {
+            qWarning() << "expanded line" << commands.at(i) << errors;
+        }
+        QCOMPARE(actual.value(i), expected.at(i));
+    }
+}
+
+void ZMacroExpanderTest::arithmeticCannotBeLeft_data()
+{
+    expansionsMatchShell_data();
+}
+
+// Whatever a value holds, in an arithmetic expansion it can neither close
+// the expression nor run a command.
+void ZMacroExpanderTest::arithmeticCannotBeLeft()
+{
+    QFETCH(QString, shell);
+    if (!QFile::exists(shell)) {
+        QSKIP("the shell is not installed");
+    }
+    const QStringList templates{
+        QStringLiteral(": $((1+%f))"),   QStringLiteral(": \"$((1+%f))\""),   QStringLiteral(": $((1+'%f'))"),
+        QStringLiteral(": $(( (%f) ))"), QStringLiteral(": \"$(( {%f} ))\""), QStringLiteral(": $((1+$'%f'))"),
+    };
+    const QStringList values{
+        QStringLiteral("1)); @H; : $((1"), QStringLiteral("$(@H)"),          QStringLiteral("`@H`"),
+        QStringLiteral("1))$(@H)"),        QStringLiteral("'$(@H)'"),        QStringLiteral("\"$(@H)\""),
+        QStringLiteral("1)\n@H\n: $((1"),  QStringLiteral("x}\"'$(@H)'\"{"),
+    };
+    for (const QString &templ : templates) {
+        for (const QString &value : values) {
+            const QString line
+                = ZMacroExpander::expandMacrosShellQuote(templ, QHash<QChar, QString>{ { QLatin1Char('f'), value } });
+            QVERIFY2(!line.isNull(), qPrintable(templ));
+            // The line may fail to evaluate; it must not run the helper.
+            const QMap<int, QStringList> ran = ShellOracle::run(shell, { line });
+            QVERIFY2(ran.isEmpty(), qPrintable(line));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(ZMacroExpanderTest)
+
+#include "zmacroexpandertest.moc"

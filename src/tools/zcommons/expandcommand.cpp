@@ -1,0 +1,69 @@
+// zcommons expand: macros of a template replaced by values.
+
+#include "command.h"
+
+#include <ZMacroExpander>
+
+namespace
+{
+int runExpand(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        ZCommonsTool::tr("Expands the macros %x, %name and %{name} of a template. When every name is a single "
+                         "character, %xy is the macro x followed by y."));
+    const QCommandLineOption shell(QStringLiteral("shell"),
+                                   ZCommonsTool::tr("Treat the template as a shell command line and quote every "
+                                                    "value for the place where it stands."));
+    parser.addOption(shell);
+    parser.addPositionalArgument(QStringLiteral("template"), ZCommonsTool::tr("The text with macros."));
+    parser.addPositionalArgument(QStringLiteral("definitions"), ZCommonsTool::tr("The macros, as NAME=VALUE."),
+                                 QStringLiteral("[NAME=VALUE...]"));
+    int status = 0;
+    if (!Tool::parse(parser, arguments, &status)) {
+        return status;
+    }
+    QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        return Tool::fail(ZCommonsTool::tr("expand needs a template"));
+    }
+    const QString templ = positional.takeFirst();
+
+    QHash<QString, QString> words;
+    QHash<QChar, QString> characters;
+    bool allCharacters = true;
+    for (const QString &definition : std::as_const(positional)) {
+        const qsizetype equals = definition.indexOf(QLatin1Char('='));
+        if (equals <= 0) {
+            return Tool::fail(ZCommonsTool::tr("\"%1\" is not of the form NAME=VALUE").arg(definition));
+        }
+        const QString name = definition.left(equals);
+        const QString value = definition.mid(equals + 1);
+        words.insert(name, value);
+        if (name.size() == 1) {
+            characters.insert(name.at(0), value);
+        } else {
+            allCharacters = false;
+        }
+    }
+
+    QString result;
+    if (parser.isSet(shell)) {
+        result = allCharacters ? ZMacroExpander::expandMacrosShellQuote(templ, characters)
+                               : ZMacroExpander::expandMacrosShellQuote(templ, words);
+        if (result.isNull()) {
+            return Tool::fail(ZCommonsTool::tr("the template is not a complete shell command line"));
+        }
+    } else {
+        result = allCharacters ? ZMacroExpander::expandMacros(templ, characters)
+                               : ZMacroExpander::expandMacros(templ, words);
+    }
+    Tool::out(result);
+    return 0;
+}
+} // namespace
+
+ZCOMMONS_REGISTER_COMMAND(expand, "expand",
+                          QT_TRANSLATE_NOOP("ZCommonsTool",
+                                            "Expands the macros of a template, optionally for a shell."),
+                          runExpand);

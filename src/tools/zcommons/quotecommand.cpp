@@ -1,0 +1,29 @@
+// zcommons quote: arguments joined into one command line for a shell.
+
+#include "command.h"
+
+#include <ZShell>
+
+namespace
+{
+int runQuote(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        ZCommonsTool::tr("Quotes the arguments for a shell and prints them as one command line."));
+    parser.addPositionalArgument(QStringLiteral("arguments"),
+                                 ZCommonsTool::tr("The words to quote (after -- when "
+                                                  "one starts with a dash)."),
+                                 QStringLiteral("[--] arguments..."));
+    int status = 0;
+    if (!Tool::parse(parser, arguments, &status)) {
+        return status;
+    }
+    Tool::out(ZShell::joinArgs(parser.positionalArguments()));
+    return 0;
+}
+} // namespace
+
+ZCOMMONS_REGISTER_COMMAND(quote, "quote",
+                          QT_TRANSLATE_NOOP("ZCommonsTool", "Quotes arguments into one command line for a shell."),
+                          runQuote);

@@ -1,0 +1,53 @@
+// zcommons split: the words a shell would make of a command line.
+
+#include "command.h"
+
+#include <ZShell>
+
+namespace
+{
+int runSplit(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        ZCommonsTool::tr("Splits a command line into words as a shell would, one a line."));
+    const QCommandLineOption tilde(QStringLiteral("tilde"),
+                                   ZCommonsTool::tr("Expand ~ and ~user to home directories."));
+    const QCommandLineOption failOnMeta(QStringLiteral("fail-on-meta"),
+                                        ZCommonsTool::tr("Fail when the command line needs a real shell."));
+    parser.addOption(tilde);
+    parser.addOption(failOnMeta);
+    parser.addPositionalArgument(QStringLiteral("command"), ZCommonsTool::tr("The command line to split."));
+    int status = 0;
+    if (!Tool::parse(parser, arguments, &status)) {
+        return status;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1) {
+        return Tool::fail(ZCommonsTool::tr("split takes exactly one command line"));
+    }
+
+    ZShell::Options options;
+    options.setFlag(ZShell::ExpandTilde, parser.isSet(tilde));
+    options.setFlag(ZShell::FailOnMeta, parser.isSet(failOnMeta));
+    ZShell::Errors error = ZShell::Success;
+    const QStringList words = ZShell::splitArgs(positional.first(), options, &error);
+    switch (error) {
+    case ZShell::Success:
+        break;
+    case ZShell::QuotingError:
+        return Tool::fail(ZCommonsTool::tr("unterminated quote, trailing backslash or malformed $'...' escape"));
+    case ZShell::MetaCharacterFound:
+        return Tool::fail(ZCommonsTool::tr("the command line needs a shell: it uses a shell meta character or "
+                                           "assigns a variable"));
+    }
+    for (const QString &word : words) {
+        Tool::out(word);
+    }
+    return 0;
+}
+} // namespace
+
+ZCOMMONS_REGISTER_COMMAND(split, "split",
+                          QT_TRANSLATE_NOOP("ZCommonsTool", "Splits a command line into words as a shell would."),
+                          runSplit);
