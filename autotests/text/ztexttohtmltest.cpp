@@ -45,6 +45,21 @@ QString randomText(QRandomGenerator &random, const QStringList &pieces, int maxP
     return text;
 }
 
+// Pieces that make links stand next to each other.
+const QStringList &linkPieces()
+{
+    static const QStringList pieces = {
+        QStringLiteral("a"),         QStringLiteral("x"),     QStringLiteral("&"),
+        QStringLiteral("+"),         QStringLiteral("."),     QStringLiteral("@"),
+        QStringLiteral("@"),         QStringLiteral(" "),     QStringLiteral("-"),
+        QString::fromUtf8("bé.de"),  QStringLiteral("c.org"), QStringLiteral("030123456"),
+        QStringLiteral("www.a.org"), QStringLiteral("<"),     QStringLiteral(">"),
+        QStringLiteral(")"),         QStringLiteral("\""),    QStringLiteral("http://b.org/"),
+        QStringLiteral("_"),         QStringLiteral(":)"),
+    };
+    return pieces;
+}
+
 const QStringList &trickyPieces()
 {
     static const QStringList pieces = {
@@ -96,6 +111,8 @@ const QStringList &trickyPieces()
         QStringLiteral("= #"),
         QStringLiteral("\"-("),
         u("é"),
+        u("bé.de"),
+        u("030123456"),
         u("\u00a0"),
         u("😀"),
         QStringLiteral("\r"),
@@ -392,7 +409,7 @@ void ZTextToHtmlTest::safeForAnyInput()
 {
     QRandomGenerator random(20261222);
     for (int round = 0; round < 1500; ++round) {
-        const QString input = randomText(random, trickyPieces(), 40);
+        const QString input = randomText(random, round % 2 ? linkPieces() : trickyPieces(), 40);
         for (int bits = 0; bits < 32; ++bits) {
             const Options options = Options::fromInt(bits << 1);
             QString text;
