@@ -9,6 +9,19 @@
 
 namespace HtmlSafety
 {
+/** @p text without its white space, to compare texts whose spacing may differ. */
+inline QString withoutWhiteSpace(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (!c.isSpace()) {
+            out += c;
+        }
+    }
+    return out;
+}
+
 inline qsizetype entityLength(QStringView html, qsizetype at)
 {
     for (const char *entity : { "&amp;", "&lt;", "&gt;", "&quot;", "&nbsp;" }) {

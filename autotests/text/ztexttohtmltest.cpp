@@ -23,17 +23,6 @@ QString nbsp(int count)
     return QStringLiteral("&nbsp;").repeated(count);
 }
 
-QString allWhiteSpaceRemoved(const QString &text)
-{
-    QString out;
-    for (QChar c : text) {
-        if (!c.isSpace()) {
-            out += c;
-        }
-    }
-    return out;
-}
-
 // Random texts made of the pieces that the recognisers react to.
 QString randomText(QRandomGenerator &random, const QStringList &pieces, int maxPieces)
 {
@@ -419,7 +408,8 @@ void ZTextToHtmlTest::safeForAnyInput()
                 QFAIL(qPrintable(QStringLiteral("options %1, input \"%2\": %3").arg(bits << 1).arg(input, problem)));
             }
             // Apart from smileys and white space, nothing of the text is lost or added.
-            if (!(options & ZTextToHTML::EmojiSmileys) && allWhiteSpaceRemoved(text) != allWhiteSpaceRemoved(input)) {
+            if (!(options & ZTextToHTML::EmojiSmileys)
+                && HtmlSafety::withoutWhiteSpace(text) != HtmlSafety::withoutWhiteSpace(input)) {
                 QFAIL(qPrintable(QStringLiteral("options %1, input \"%2\": text changed to \"%3\"")
                                      .arg(bits << 1)
                                      .arg(input, html)));

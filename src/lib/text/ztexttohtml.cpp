@@ -241,12 +241,26 @@ constexpr bool smileysSorted()
 static_assert(std::size(smileys) == 122, "the smiley table has 122 keys");
 static_assert(smileysSorted(), "the smiley table must be sorted for the binary search");
 
+constexpr std::array<bool, 128> makeSmileyStarts()
+{
+    std::array<bool, 128> starts{};
+    for (const Smiley &smiley : smileys) {
+        starts[size_t(smiley.key.front())] = true;
+    }
+    return starts;
+}
+// The characters a key starts with, to pass over most words at once.
+constexpr std::array<bool, 128> smileyStarts = makeSmileyStarts();
+
 // Index of the longest key that is a prefix of @p text, or -1. Keys sharing a
 // prefix are contiguous in the sorted table, so the range is narrowed by
 // binary search one character at a time; a key that ends at the current
 // length is the first one of its range.
 int longestSmileyAt(QStringView text)
 {
+    if (text.isEmpty() || text.front().unicode() >= 128 || !smileyStarts[text.front().unicode()]) {
+        return -1;
+    }
     const Smiley *lo = std::begin(smileys);
     const Smiley *hi = std::end(smileys);
     int best = -1;
@@ -411,14 +425,14 @@ private:
 
 bool TextToHtmlScanner::urlStartsAt(qsizetype at) const
 {
-    if (at > 0) {
-        const QChar before = text[at - 1];
-        if (before.isLetterOrNumber() || isDotAtomSpecial(before.unicode())) {
-            return false;
-        }
-    }
     if (!(classOf(text[at]) & UrlStart)) {
         return false;
+    }
+    if (at > 0) {
+        const char16_t before = text[at - 1].unicode();
+        if (before < 128 ? isAsciiAlnum(before) || isDotAtomSpecial(before) : QChar::isLetterOrNumber(before)) {
+            return false;
+        }
     }
     const QStringView rest = QStringView(text).mid(at);
     for (std::string_view prefix : urlPrefixes) {
