@@ -395,6 +395,19 @@ public:
     qsizetype pos = 0;
 
 private:
+    // The state of a URL scan, which can be carried on from where it stopped.
+    struct UrlScan {
+        enum Outcome { Ended, EndedWithSpace, TooLong, BadUrl };
+        qsizetype start = -1;
+        qsizetype next = 0; // the index to look at next
+        qsizetype length = 0; // characters taken into the URL
+        qsizetype lastHash = -1; // index of the last # taken
+        char16_t delimiter = 0;
+        bool previousWasSpace = false;
+        bool previousWasQuote = false;
+        bool bracketAdded = false;
+    };
+    UrlScan::Outcome scanUrl(UrlScan &scan) const;
     void dropLastUrlChar();
     qsizetype nextNewline(qsizetype from);
     qsizetype nextEmphasisEnd(int slot, char16_t marker, qsizetype from);
@@ -421,6 +434,7 @@ private:
     };
     Search newlineSearch;
     Search emphasisSearch[std::size(emphasisStyles)];
+    UrlScan lastTooLongScan;
 };
 
 bool TextToHtmlScanner::urlStartsAt(qsizetype at) const
@@ -453,6 +467,59 @@ void TextToHtmlScanner::dropLastUrlChar()
     --pos;
 }
 
+TextToHtmlScanner::UrlScan::Outcome TextToHtmlScanner::scanUrl(UrlScan &scan) const
+{
+    for (; scan.next < size; ++scan.next) {
+        const qsizetype i = scan.next;
+        const QChar c = text[i];
+        const bool space = c.isSpace();
+        if ((!c.isPrint() && !space) || (!scan.delimiter && space)
+            || (scan.delimiter && c.unicode() == scan.delimiter)) {
+            return UrlScan::Ended;
+        }
+        if (!scan.previousWasSpace) {
+            if (c == QLatin1Char('<') && i + 1 < size && urlStartsAt(i + 1)) {
+                return UrlScan::Ended;
+            }
+            if (c == QLatin1Char(' ')) {
+                if (i + 1 == size) {
+                    scan.previousWasSpace = true;
+                    continue;
+                }
+                if (urlStartsAt(i + 1)) {
+                    return UrlScan::Ended;
+                }
+            }
+        }
+        if (space) {
+            scan.previousWasSpace = true;
+            continue;
+        }
+        const bool bracket = c == QLatin1Char('[') || c == QLatin1Char(']');
+        if (bracket && scan.lastHash < scan.start) {
+            return UrlScan::Ended;
+        }
+        if (c == QLatin1Char('<') && scan.previousWasSpace) {
+            return UrlScan::EndedWithSpace;
+        }
+        if (c == QLatin1Char('>') && scan.previousWasQuote) {
+            return UrlScan::BadUrl;
+        }
+        ++scan.length;
+        if (c == QLatin1Char('#')) {
+            scan.lastHash = i;
+        }
+        scan.bracketAdded = scan.bracketAdded || bracket;
+        scan.previousWasQuote = c == QLatin1Char('"');
+        scan.previousWasSpace = false;
+        if (scan.length > maxUrlLen) {
+            ++scan.next;
+            return UrlScan::TooLong;
+        }
+    }
+    return UrlScan::Ended;
+}
+
 QString TextToHtmlScanner::takeUrl(bool *badUrl)
 {
     if (!urlStartsAt(pos)) {
@@ -479,59 +546,54 @@ QString TextToHtmlScanner::takeUrl(bool *badUrl)
         }
     }
 
+    UrlScan scan;
+    scan.start = start;
+    scan.next = start;
+    scan.delimiter = delimiter;
+    // A URL starting inside the stretch that a too long one went through
+    // without ending goes through the rest of it too, in the same state but
+    // for the characters it did not take: carry on from its end instead of
+    // going over the stretch again, which keeps runs of URL prefixes linear.
+    const UrlScan &tooLong = lastTooLongScan;
+    if (tooLong.start >= 0 && tooLong.delimiter == delimiter && tooLong.start < start && start < tooLong.next
+        && !tooLong.bracketAdded) {
+        qsizetype taken = 0;
+        for (qsizetype i = tooLong.start; i < start; ++i) {
+            taken += text[i].isSpace() ? 0 : 1;
+        }
+        scan.next = tooLong.next;
+        scan.length = tooLong.length - taken;
+        scan.previousWasSpace = tooLong.previousWasSpace;
+        scan.previousWasQuote = tooLong.previousWasQuote;
+        scan.lastHash = tooLong.lastHash;
+    }
+
+    const UrlScan::Outcome outcome = scanUrl(scan);
+    if (outcome == UrlScan::BadUrl) {
+        *badUrl = true;
+        return QString();
+    }
+    if (outcome == UrlScan::TooLong) {
+        lastTooLongScan = scan;
+        return QString();
+    }
+
+    // The URL is what the scan took: everything up to where it ended but the
+    // white space inside a delimited URL.
     QString url;
-    url.reserve(std::min<qsizetype>(maxUrlLen, size - pos) + 1);
-    bool previousWasSpace = false;
-    bool previousWasQuote = false;
-    bool anchorSeen = false;
-    qsizetype i = pos;
-    for (; i < size; ++i) {
-        const QChar c = text[i];
-        const bool space = c.isSpace();
-        if ((!c.isPrint() && !space) || (!delimiter && space) || (delimiter && c.unicode() == delimiter)) {
-            break;
+    url.reserve(scan.length + 1);
+    for (qsizetype i = start; i < scan.next; ++i) {
+        if (!text[i].isSpace()) {
+            url += text[i];
         }
-        if (!previousWasSpace) {
-            if (c == QLatin1Char('<') && i + 1 < size && urlStartsAt(i + 1)) {
-                break;
-            }
-            if (c == QLatin1Char(' ')) {
-                if (i + 1 == size) {
-                    previousWasSpace = true;
-                    continue;
-                }
-                if (urlStartsAt(i + 1)) {
-                    break;
-                }
-            }
-        }
-        if (space) {
-            previousWasSpace = true;
-            continue;
-        }
-        if ((c == QLatin1Char('[') || c == QLatin1Char(']')) && !anchorSeen) {
-            break;
-        }
-        if (c == QLatin1Char('<') && previousWasSpace) {
-            url += QLatin1Char(' ');
-            break;
-        }
-        if (c == QLatin1Char('>') && previousWasQuote) {
-            *badUrl = true;
-            return QString();
-        }
-        url += c;
-        anchorSeen = anchorSeen || c == QLatin1Char('#');
-        previousWasQuote = c == QLatin1Char('"');
-        previousWasSpace = false;
-        if (url.size() > maxUrlLen) {
-            break;
-        }
+    }
+    if (outcome == UrlScan::EndedWithSpace) {
+        url += QLatin1Char(' ');
     }
     if (isPlaceholderUrl(url) || url.size() > maxUrlLen) {
         return QString();
     }
-    pos = i - 1;
+    pos = scan.next - 1;
 
     bool parenthesisDropped = false;
     while (url.size() > 1) {
@@ -611,16 +673,29 @@ QString TextToHtmlScanner::takePhoneNumber()
     if (pos > 0 && !(isPhoneSeparator(text[pos - 1]) || text[pos - 1] == QLatin1Char(':'))) {
         return QString();
     }
+    // Every match starts with one of these; most digits in a text do not.
+    if (c != QLatin1Char('+') && c != QLatin1Char('0')) {
+        return QString();
+    }
 
     // The expression is matched on a window of the text rather than on all
-    // of it, so that an attempt costs the same however long the text is. A
-    // match of at most 15 digits is far shorter than the window; a match that
-    // comes near the window's end holds too many digits to be taken anyway.
-    constexpr qsizetype window = 256;
-    const bool truncated = size - pos > window;
+    // of it, so that an attempt costs the same however long the text is. The
+    // window ends before the first character no number can hold. A match of
+    // at most 15 digits is far shorter than the window's longest; a match
+    // that comes near that length holds too many digits to be taken anyway.
+    constexpr qsizetype maxWindow = 256;
+    qsizetype window = 1;
+    while (window < maxWindow && pos + window < size) {
+        const char16_t ch = text[pos + window].unicode();
+        if (!((ch >= u'0' && ch <= u'9') || ch == u' ' || ch == u'/' || ch == u'-' || ch == u'(' || ch == u')')) {
+            break;
+        }
+        ++window;
+    }
+    const bool truncated = window == maxWindow && pos + window < size;
     const QRegularExpressionMatch match = phoneExpression().match(
         text.mid(pos, window), 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-    if (!match.hasMatch() || (truncated && match.capturedLength() + 8 >= window)) {
+    if (!match.hasMatch() || (truncated && match.capturedLength() + 8 >= maxWindow)) {
         return QString();
     }
     QString number = match.captured(0);
