@@ -432,10 +432,11 @@ void ZTextToHtmlTest::emphasisFollowsItsExpression()
 void ZTextToHtmlTest::phoneNumbersFollowTheirExpression()
 {
     const QStringList pieces
-        = { u("0"),  u("+"),    u(" "), u(" "), u("/"), u("-"),  u("("), u(")"),
-            u("12"), u("3456"), u(","), u("."), u(":"), u("\n"), u("x"), u("0 1 2 3 4 5 6 7 8 9 ") };
+        = { u("0"),   u("+"),    u(" "),   u(" "),   u("/"), u("-"),  u("("), u(")"),
+            u("12"),  u("3456"), u(","),   u("."),   u(":"), u("\n"), u("x"), u("0 1 2 3 4 5 6 7 8 9 "),
+            u(" / "), u(" - "),  u("(0)"), u("+49 ") };
     QRandomGenerator random(11);
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 10000; ++round) {
         // Long enough for numbers to cross the matching window.
         const QString input = randomText(random, pieces, round % 10 == 0 ? 300 : 30);
         QCOMPARE(convertToHtml(input, ZTextToHTML::LinkPhoneNumbers), phoneReference(input));

@@ -1,10 +1,8 @@
 #include "ztexttohtml.h"
 
-#include <QtCore/qregularexpression.h>
-#include <QtCore/qvarlengtharray.h>
-
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <string_view>
 
 namespace
@@ -136,14 +134,6 @@ bool isPlaceholderUrl(QStringView url)
         }
     }
     return false;
-}
-
-// The telephone expression is compiled once; matching a const expression is
-// thread-safe.
-const QRegularExpression &phoneExpression()
-{
-    static const QRegularExpression expression(QStringLiteral("[+0](( |( ?[/-] ?)?)\\(?\\d+\\)?+){6,30}"));
-    return expression;
 }
 
 // Characters an emphasis span may neither start nor end its inner text with,
@@ -365,6 +355,99 @@ QString smileysToEmoji(const QString &html)
     }
     out.append(QStringView(html).mid(copied));
     return out;
+}
+
+// Matches, at the start of @p text, the telephone pattern
+//     [+0](( |( ?[/-] ?)?)\(?\d+\)?+){6,30}
+// (\d being an ASCII digit) the way a backtracking regular-expression engine
+// does: each choice is tried in the engine's order of preference, the first
+// way to complete six groups wins, and from there groups are added as long
+// as one can be. Returns the length of the match, or -1 when there is none or
+// it holds more than 15 digits. @p text holds at most 256 characters.
+qsizetype matchPhonePattern(QStringView text)
+{
+    constexpr int minGroups = 6;
+    constexpr int maxGroups = 30;
+    const qsizetype size = text.size();
+    if (size == 0 || (text[0] != QLatin1Char('+') && text[0] != QLatin1Char('0'))) {
+        return -1;
+    }
+    const auto is = [&](qsizetype i, char16_t c) {
+        return i < size && text[i].unicode() == c;
+    };
+    const auto isSlashOrDash = [&](qsizetype i) {
+        return is(i, u'/') || is(i, u'-');
+    };
+    const auto isDigit = [&](qsizetype i) {
+        return i < size && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9');
+    };
+
+    // Positions from which the groups still missing up to six cannot be completed.
+    std::bitset<257 * minGroups> dead;
+
+    constexpr int maxDigits = 15;
+    constexpr qsizetype tooManyDigits = -2;
+    // Returns the end of the match when group number count + 1 may start at
+    // i. Once six groups are complete the match only grows, so it is given up
+    // as soon as it holds too many digits.
+    const auto groups = [&](const auto &self, qsizetype i, int count, int digits) -> qsizetype {
+        if (count >= minGroups && digits > maxDigits) {
+            return tooManyDigits;
+        }
+        if (count == maxGroups) {
+            return i;
+        }
+        if (count < minGroups && dead[size_t(i * minGroups + count)]) {
+            return -1;
+        }
+        // The separator: " ", else " / ", " /", "/ ", "/" (or with "-"), else nothing.
+        qsizetype separatorEnds[6];
+        int separators = 0;
+        if (is(i, u' ')) {
+            separatorEnds[separators++] = i + 1;
+            if (isSlashOrDash(i + 1)) {
+                if (is(i + 2, u' ')) {
+                    separatorEnds[separators++] = i + 3;
+                }
+                separatorEnds[separators++] = i + 2;
+            }
+        }
+        if (isSlashOrDash(i)) {
+            if (is(i + 1, u' ')) {
+                separatorEnds[separators++] = i + 2;
+            }
+            separatorEnds[separators++] = i + 1;
+        }
+        separatorEnds[separators++] = i;
+
+        for (int k = 0; k < separators; ++k) {
+            const qsizetype afterSeparator = separatorEnds[k];
+            for (const qsizetype digitsStart : { afterSeparator + 1, afterSeparator }) {
+                if (digitsStart == afterSeparator + 1 && !is(afterSeparator, u'(')) {
+                    continue;
+                }
+                qsizetype run = digitsStart;
+                while (isDigit(run)) {
+                    ++run;
+                }
+                for (qsizetype digitsEnd = run; digitsEnd > digitsStart; --digitsEnd) {
+                    // The closing parenthesis is possessive: once there, it is taken.
+                    const qsizetype groupEnd = is(digitsEnd, u')') ? digitsEnd + 1 : digitsEnd;
+                    const qsizetype end = self(self, groupEnd, count + 1, digits + int(digitsEnd - digitsStart));
+                    if (end >= 0 || end == tooManyDigits) {
+                        return end;
+                    }
+                }
+            }
+        }
+        if (count >= minGroups) {
+            return i;
+        }
+        dead[size_t(i * minGroups + count)] = true;
+        return -1;
+    };
+    const qsizetype end = groups(groups, 1, 0, 0);
+    return end >= 0 ? end : -1;
 }
 
 bool isPhoneSeparator(QChar c)
@@ -678,27 +761,16 @@ QString TextToHtmlScanner::takePhoneNumber()
         return QString();
     }
 
-    // The expression is matched on a window of the text rather than on all
-    // of it, so that an attempt costs the same however long the text is. The
-    // window ends before the first character no number can hold. A match of
-    // at most 15 digits is far shorter than the window's longest; a match
-    // that comes near that length holds too many digits to be taken anyway.
-    constexpr qsizetype maxWindow = 256;
-    qsizetype window = 1;
-    while (window < maxWindow && pos + window < size) {
-        const char16_t ch = text[pos + window].unicode();
-        if (!((ch >= u'0' && ch <= u'9') || ch == u' ' || ch == u'/' || ch == u'-' || ch == u'(' || ch == u')')) {
-            break;
-        }
-        ++window;
-    }
-    const bool truncated = window == maxWindow && pos + window < size;
-    const QRegularExpressionMatch match = phoneExpression().match(
-        text.mid(pos, window), 0, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-    if (!match.hasMatch() || (truncated && match.capturedLength() + 8 >= maxWindow)) {
+    // A match of at most 15 digits is far shorter than the window the
+    // pattern is matched on; a match that comes near the window's end holds
+    // too many digits to be taken anyway.
+    constexpr qsizetype window = 256;
+    const bool truncated = size - pos > window;
+    const qsizetype end = matchPhonePattern(QStringView(text).mid(pos, window));
+    if (end < 0 || (truncated && end + 8 >= window)) {
         return QString();
     }
-    QString number = match.captured(0);
+    QString number = text.mid(pos, end);
 
     int digits = 0;
     int slashes = 0;
