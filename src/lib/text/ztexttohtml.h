@@ -28,7 +28,6 @@ enum Option {
     /** Telephone numbers become "tel:" links; has no effect together with SkipLinks. */
     LinkPhoneNumbers = 32,
 };
-Q_ENUM_NS(Option)
 /** A combination of Option values. */
 Q_DECLARE_FLAGS(Options, Option)
 Q_FLAG_NS(Options)
