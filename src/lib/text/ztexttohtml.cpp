@@ -369,6 +369,7 @@ qsizetype matchPhonePattern(QStringView text)
     constexpr int minGroups = 6;
     constexpr int maxGroups = 30;
     const qsizetype size = text.size();
+    Q_ASSERT(size <= 256);
     if (size == 0 || (text[0] != QLatin1Char('+') && text[0] != QLatin1Char('0'))) {
         return -1;
     }
