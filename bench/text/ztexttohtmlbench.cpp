@@ -1,0 +1,132 @@
+// ZTextToHTML::convertToHtml with every option on, against QString::toHtmlEscaped
+// on the same mail-like text as the floor, at 1 MB and 8 MB of text.
+
+#include <ZTextToHTML>
+
+#include <QtCore/qrandom.h>
+#include <QtCore/qstringlist.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+namespace
+{
+// A mail of the given number of characters: prose with quoted lines, links,
+// addresses, telephone numbers, emphasis and smileys.
+QString mailText(qsizetype size)
+{
+    static const QStringList words = {
+        QStringLiteral("the"),   QStringLiteral("meeting"), QStringLiteral("is"),     QStringLiteral("moved"),
+        QStringLiteral("to"),    QStringLiteral("Tuesday"), QStringLiteral("please"), QStringLiteral("see"),
+        QStringLiteral("notes"), QStringLiteral("and"),     QStringLiteral("reply"),  QStringLiteral("before"),
+        QStringLiteral("noon"),  QStringLiteral("thanks"),  QStringLiteral("a"),      QStringLiteral("for"),
+        QStringLiteral("with"),  QStringLiteral("report"),  QStringLiteral("2023,"),  QStringLiteral("list."),
+    };
+    static const QStringList specials = {
+        QStringLiteral("https://example.org/wiki/Page_(draft)?id=42&lang=en"),
+        QStringLiteral("www.example.com/news."),
+        QStringLiteral("anna.schmidt@example.de,"),
+        QStringLiteral("+49 (0)30 1234567"),
+        QStringLiteral("*important*"),
+        QStringLiteral("_really_"),
+        QStringLiteral(":-)"),
+        QStringLiteral(";)"),
+        QStringLiteral(":("),
+        QStringLiteral("\"quoted\""),
+        QStringLiteral("a < b & c > d"),
+        QStringLiteral("<http://lists.example.org/archive/2023/05/>"),
+    };
+    QRandomGenerator random(42);
+    QString text;
+    text.reserve(size + 128);
+    qsizetype lineStart = 0;
+    while (text.size() < size) {
+        if (text.size() == lineStart && random.bounded(6) == 0) {
+            text += QLatin1String("> ");
+        }
+        text += random.bounded(12) == 0 ? specials[int(random.bounded(specials.size()))]
+                                        : words[int(random.bounded(words.size()))];
+        if (text.size() - lineStart > 70) {
+            text += QLatin1Char('\n');
+            lineStart = text.size();
+        } else {
+            text += QLatin1Char(' ');
+        }
+    }
+    text.truncate(size);
+    return text;
+}
+
+constexpr qsizetype megabyte = 1024 * 1024;
+
+void convertToHtml(benchmark::State &state)
+{
+    const QString text = mailText(state.range(0) * megabyte);
+    const ZTextToHTML::Options options = ZTextToHTML::KeepSpacing | ZTextToHTML::EmojiSmileys
+        | ZTextToHTML::EmphasisMarkup | ZTextToHTML::LinkPhoneNumbers;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ZTextToHTML::convertToHtml(text, options));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
+}
+
+void toHtmlEscaped(benchmark::State &state)
+{
+    const QString text = mailText(state.range(0) * megabyte);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(text.toHtmlEscaped());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
+}
+
+BENCHMARK(convertToHtml)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(toHtmlEscaped)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// Prints, after the table, how far convertToHtml is from the floor and how
+// its time grows from 1 MB to 8 MB.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            if (!run.error_occurred) {
+                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const char *size : { "1", "8" }) {
+            const double ours = seconds[std::string("convertToHtml/") + size];
+            const double floor = seconds[std::string("toHtmlEscaped/") + size];
+            if (ours > 0 && floor > 0) {
+                std::printf("%s MB: convertToHtml is %.2fx the time of toHtmlEscaped (%.1f MB/s against %.1f MB/s)\n",
+                            size, ours / floor, std::atof(size) * 1e3 / ours, std::atof(size) * 1e3 / floor);
+            }
+        }
+        const double one = seconds["convertToHtml/1"];
+        const double eight = seconds["convertToHtml/8"];
+        if (one > 0 && eight > 0) {
+            std::printf("convertToHtml at 8 MB takes %.2fx its time at 1 MB (8.00 is linear)\n", eight / one);
+        }
+    }
+
+private:
+    std::map<std::string, double> seconds; // in the benchmarks' unit, milliseconds
+};
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
