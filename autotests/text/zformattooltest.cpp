@@ -52,8 +52,11 @@ void ZFormatToolTest::run_data()
                                      << QStringLiteral("^62:03\\n$");
     QTest::newRow("decimal") << "C" << args("format decimal 90000 --precision 1") << 0
                              << QStringLiteral("^1.5 minutes\\n$");
+    // The English catalogue gives the plural forms their English words.
     QTest::newRow("spellout") << "C" << args("format spellout 90061000") << 0
-                              << QStringLiteral("^1 day\\(s\\) and 1 hour\\(s\\)\\n$");
+                              << QStringLiteral("^1 day and 1 hour\\n$");
+    QTest::newRow("spellout plural") << "C" << args("format spellout 180120000") << 0
+                                     << QStringLiteral("^2 days and 2 hours\\n$");
     QTest::newRow("spellout in German") << "de_DE.UTF-8" << args("format spellout 7320000") << 0
                                         << QStringLiteral("^2 Stunden und 2 Minuten\\n$");
     QTest::newRow("date") << "C" << args("format date 2020-06-01 --format long") << 0
