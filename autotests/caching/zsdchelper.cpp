@@ -5,8 +5,10 @@
 //       inserts and finds random keys; every value found must be a valid
 //       value of its key (exit 2 otherwise); prints "ready", then "progress"
 //       every 256 iterations, then "done FINDS HITS"
-//   zsdchelper hold NAME                              takes the segment's mutex
-//       directly in the file, prints "held" and sleeps until killed (30 s at most)
+//   zsdchelper hold NAME [damage]                     takes the segment's mutex
+//       directly in the file, with "damage" gives the last page to entry 0 (as a
+//       writer dying half-way might leave it), prints "held" and sleeps until
+//       killed (30 s at most)
 // The standard locations are in test mode, as in the test itself.
 
 #include "zsdcvalue.h"
@@ -15,10 +17,12 @@
 
 #include <QtCore/qcoreapplication.h>
 #include <QtCore/qfile.h>
+#include <QtCore/qfileinfo.h>
 #include <QtCore/qrandom.h>
 #include <QtCore/qstandardpaths.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -34,7 +38,7 @@ void say(const QByteArray &line)
     std::fflush(stdout);
 }
 
-int hold(const QString &name)
+int hold(const QString &name, bool damage)
 {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/')
         + name + QLatin1String(".zcache");
@@ -42,14 +46,25 @@ int hold(const QString &name)
     if (fd < 0) {
         return 1;
     }
-    void *memory = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    const size_t length = size_t(QFileInfo(path).size());
+    void *memory = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (memory == MAP_FAILED) {
         return 1;
     }
-    auto *mutex = reinterpret_cast<pthread_mutex_t *>(static_cast<char *>(memory) + 8);
+    auto *segment = static_cast<char *>(memory);
+    auto *mutex = reinterpret_cast<pthread_mutex_t *>(segment + 8);
     const int status = ::pthread_mutex_lock(mutex);
     if (status != 0) {
         return 1;
+    }
+    if (damage) {
+        quint32 cacheSize = 0;
+        quint32 pageSize = 0;
+        std::memcpy(&cacheSize, segment + 76, 4);
+        std::memcpy(&pageSize, segment + 88, 4);
+        const quint32 pages = cacheSize / pageSize;
+        const qint32 owner = 0;
+        std::memcpy(segment + 96 + 24 * (pages / 2) + 4 * (pages - 1), &owner, 4);
     }
     say("held");
     ::sleep(30);
@@ -91,8 +106,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     const QStringList args = app.arguments();
-    if (args.size() == 3 && args.at(1) == QLatin1String("hold")) {
-        return hold(args.at(2));
+    if ((args.size() == 3 || args.size() == 4) && args.at(1) == QLatin1String("hold")) {
+        return hold(args.at(2), args.size() == 4 && args.at(3) == QLatin1String("damage"));
     }
     if (args.size() < 5) {
         return 3;

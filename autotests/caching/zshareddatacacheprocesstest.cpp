@@ -28,6 +28,7 @@ private Q_SLOTS:
     void shareBetweenProcesses();
     void concurrentProcesses();
     void killedProcesses();
+    void lockHolderKilled_data();
     void lockHolderKilled();
     void largerSegmentAdopted();
     void replacedFileIsFollowed();
@@ -185,14 +186,27 @@ void ZSharedDataCacheProcessTest::killedProcesses()
     QVERIFY(cache.contains(QStringLiteral("after")));
 }
 
+void ZSharedDataCacheProcessTest::lockHolderKilled_data()
+{
+    QTest::addColumn<bool>("damage");
+    QTest::newRow("tables intact") << false;
+    QTest::newRow("tables damaged") << true;
+}
+
 // A process killed while it holds the lock stalls the others only until the
-// system reports its death.
+// system reports its death; what it left half-done is found and dropped.
 void ZSharedDataCacheProcessTest::lockHolderKilled()
 {
+    QFETCH(bool, damage);
     ZSharedDataCache cache(name(), 0, 0);
     QVERIFY(cache.insert(QStringLiteral("key"), QByteArrayLiteral("value")));
+    const ino_t before = inodeOf(ZSDCFile::path(name()));
 
-    const std::unique_ptr<QProcess> holder = start({ QStringLiteral("hold"), name() });
+    QStringList arguments{ QStringLiteral("hold"), name() };
+    if (damage) {
+        arguments.append(QStringLiteral("damage"));
+    }
+    const std::unique_ptr<QProcess> holder = start(arguments);
     QVERIFY(waitForLines(*holder, QByteArrayLiteral("held"), 1));
 
     const pid_t pid = pid_t(holder->processId());
@@ -211,11 +225,14 @@ void ZSharedDataCacheProcessTest::lockHolderKilled()
     QVERIFY(holder->waitForFinished(5000));
 
     qInfo("find waited %lld ms for the lock holder, %lld ms of them after its SIGKILL", doneAt, doneAt - killedAt);
-    QVERIFY(found);
-    QCOMPARE(value, QByteArrayLiteral("value"));
     QVERIFY2(doneAt >= killedAt, "find returned while the lock was held");
     QVERIFY2(doneAt - killedAt < 3000, qPrintable(QString::number(doneAt - killedAt)));
+    // Damaged tables make the cache start afresh, in a new file.
+    QCOMPARE(found, !damage);
+    QCOMPARE(value, damage ? QByteArray() : QByteArrayLiteral("value"));
+    QCOMPARE(inodeOf(ZSDCFile::path(name())) != before, damage);
     QVERIFY(cache.insert(QStringLiteral("next"), QByteArrayLiteral("works")));
+    QVERIFY(cache.contains(QStringLiteral("next")));
 }
 
 void ZSharedDataCacheProcessTest::largerSegmentAdopted()

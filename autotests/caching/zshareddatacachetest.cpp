@@ -37,6 +37,8 @@ private Q_SLOTS:
     void damagedFile_data();
     void damagedFile();
     void damagedItemIsNotReturned();
+    void otherLockKinds_data();
+    void otherLockKinds();
     void otherVersionIsReplaced_data();
     void otherVersionIsReplaced();
     void deleteWhileOpen();
@@ -493,6 +495,34 @@ void ZSharedDataCacheTest::damagedItemIsNotReturned()
     QVERIFY(cache.insert(QStringLiteral("victim"), QByteArrayLiteral("again")));
     QVERIFY(cache.find(QStringLiteral("victim"), &value));
     QCOMPARE(value, QByteArrayLiteral("again"));
+}
+
+void ZSharedDataCacheTest::otherLockKinds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("semaphore") << 2;
+    QTest::newRow("spin lock") << 3;
+}
+
+// A segment made where another lock kind was chosen is used with that kind.
+void ZSharedDataCacheTest::otherLockKinds()
+{
+    QFETCH(int, kind);
+    {
+        ZSharedDataCache cache(name(), 0, 0);
+        QVERIFY(cache.insert(QStringLiteral("kept"), QByteArrayLiteral("item")));
+    }
+    QVERIFY(ZSDCFile(name()).patchValue<qint32>(72, kind));
+
+    ZSharedDataCache cache(name(), 0, 0);
+    ZSharedDataCache second(name(), 0, 0);
+    QByteArray value;
+    QVERIFY(cache.find(QStringLiteral("kept"), &value));
+    QCOMPARE(value, QByteArrayLiteral("item"));
+    QVERIFY(second.insert(QStringLiteral("more"), QByteArrayLiteral("items")));
+    QVERIFY(cache.find(QStringLiteral("more"), &value));
+    QCOMPARE(value, QByteArrayLiteral("items"));
+    QCOMPARE(ZSDCFile(name()).lockKind(), kind);
 }
 
 void ZSharedDataCacheTest::otherVersionIsReplaced_data()
