@@ -253,6 +253,15 @@ int chooseLockKind()
     return lockKindSpin;
 }
 
+void cpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
 timespec lockDeadline()
 {
     timespec deadline{};
@@ -418,10 +427,14 @@ pthreadTimedLock::pthreadTimedLock(pthread_mutex_t *mutex)
 
 ZSDCLock::LockResult pthreadTimedLock::lock()
 {
-    // The uncontended case needs no clock reading.
-    const int status = ::pthread_mutex_trylock(m_mutex);
-    if (status != EBUSY) {
-        return lockResult(status);
+    // Operations hold the lock for a short while: spinning briefly spares
+    // sleeping in the kernel, and the uncontended case reads no clock.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int status = ::pthread_mutex_trylock(m_mutex);
+        if (status != EBUSY) {
+            return lockResult(status);
+        }
+        cpuRelax();
     }
     const timespec deadline = lockDeadline();
     return lockResult(::pthread_mutex_timedlock(m_mutex, &deadline));
@@ -845,6 +858,19 @@ bool ZSDCMapping::replacedAt(const QString &path) const
 
 namespace
 {
+// A key as the tables see it, made before the lock is taken so that the
+// time other processes wait for it stays short.
+struct EncodedKey {
+    explicit EncodedKey(const QString &key)
+        : bytes(key.toUtf8())
+        , hash(keyHash(bytes))
+        , time(now())
+    { }
+    const QByteArray bytes;
+    const unsigned int hash;
+    const qint32 time;
+};
+
 struct Operations {
     const ZSDCLayout &layout;
     ZSDCHeader *header;
@@ -1142,10 +1168,10 @@ struct Operations {
         return pageCount;
     }
 
-    bool insert(const QString &key, const QByteArray &data) const
+    bool insert(const QString &key, const EncodedKey &encoded, const QByteArray &data) const
     {
-        const QByteArray encodedKey = key.toUtf8();
-        const unsigned int hash = keyHash(encodedKey);
+        const QByteArray &encodedKey = encoded.bytes;
+        const unsigned int hash = encoded.hash;
         const unsigned int indexCount = layout.indexCount;
 
         const double load = 1.0 - double(header->freePages) * layout.pageSize / double(layout.cacheSize);
@@ -1156,7 +1182,7 @@ struct Operations {
             cull = draw < threshold;
         }
 
-        const qint32 currentTime = now();
+        const qint32 currentTime = encoded.time;
         unsigned int position = probePosition(hash, 0, indexCount);
         for (unsigned int step = 1;; ++step) {
             ZSDCIndexEntry &entry = layout.index[position];
@@ -1226,10 +1252,10 @@ struct Operations {
         return true;
     }
 
-    bool find(const QString &key, QByteArray *destination, bool countUse) const
+    bool find(const EncodedKey &encoded, QByteArray *destination, bool countUse) const
     {
-        const QByteArray encodedKey = key.toUtf8();
-        const int position = findNamedEntry(encodedKey, keyHash(encodedKey));
+        const QByteArray &encodedKey = encoded.bytes;
+        const int position = findNamedEntry(encodedKey, encoded.hash);
         if (position < 0) {
             return false;
         }
@@ -1238,7 +1264,7 @@ struct Operations {
         }
         ZSDCIndexEntry &entry = layout.index[position];
         ++entry.useCount;
-        entry.lastUsedTime = now();
+        entry.lastUsedTime = encoded.time;
         if (destination) {
             const unsigned char *item = layout.page(entry.firstPage);
             const qsizetype keyPart = encodedKey.size() + 1;
@@ -1491,8 +1517,9 @@ bool ZSharedDataCache::insert(const QString &key, const QByteArray &data)
     if (!d) {
         return false;
     }
+    const EncodedKey encoded(key);
     return d->locked(false, [&](const Operations &operations) {
-        return operations.insert(key, data);
+        return operations.insert(key, encoded, data);
     });
 }
 
@@ -1502,8 +1529,9 @@ bool ZSharedDataCache::find(const QString &key, QByteArray *destination) const
     if (!d) {
         return false;
     }
+    const EncodedKey encoded(key);
     return d->locked(false, [&](const Operations &operations) {
-        return operations.find(key, destination, true);
+        return operations.find(encoded, destination, true);
     });
 }
 
@@ -1513,8 +1541,9 @@ bool ZSharedDataCache::contains(const QString &key) const
     if (!d) {
         return false;
     }
+    const EncodedKey encoded(key);
     return d->locked(false, [&](const Operations &operations) {
-        return operations.find(key, nullptr, false);
+        return operations.find(encoded, nullptr, false);
     });
 }
 
