@@ -1266,10 +1266,12 @@ struct Operations {
         ++entry.useCount;
         entry.lastUsedTime = encoded.time;
         if (destination) {
+            // Reuses the destination's own buffer when it has room.
             const unsigned char *item = layout.page(entry.firstPage);
             const qsizetype keyPart = encodedKey.size() + 1;
-            *destination
-                = QByteArray(reinterpret_cast<const char *>(item) + keyPart, qsizetype(entry.totalItemSize) - keyPart);
+            const qsizetype length = qsizetype(entry.totalItemSize) - keyPart;
+            destination->resize(length);
+            std::memcpy(destination->data(), item + keyPart, size_t(length));
         }
         return true;
     }
@@ -1415,7 +1417,36 @@ void ZSharedDataCachePrivate::recover()
     }
 }
 
-bool ZSharedDataCachePrivate::lockSegment(ZSDCLayout *layout)
+namespace
+{
+// Brings the item a key probably has at its home position into the processor
+// cache before the lock is taken, so that other processes wait less for it.
+// The lookup then costs the same, but the lock is held for less of it.
+// Only a hint: the entry is read without the lock and may change at once.
+void warmUp(const ZSDCLayout &layout, unsigned int hash)
+{
+    const ZSDCIndexEntry &entry = layout.index[hash % layout.indexCount];
+    if (__atomic_load_n(&entry.keyHash, __ATOMIC_RELAXED) != hash) {
+        return;
+    }
+    const int firstPage = __atomic_load_n(&entry.firstPage, __ATOMIC_RELAXED);
+    const unsigned char *item = layout.page(firstPage);
+    if (!item) {
+        return;
+    }
+    const quint64 room = quint64(layout.pageCount - unsigned(firstPage)) * layout.pageSize;
+    const quint64 length = std::min<quint64>({ __atomic_load_n(&entry.totalItemSize, __ATOMIC_RELAXED), room, 8192 });
+    // Reading one byte per cache line waits for the memory here rather
+    // than under the lock.
+    unsigned int sink = 0;
+    for (quint64 offset = 0; offset < length; offset += 64) {
+        sink += __atomic_load_n(item + offset, __ATOMIC_RELAXED);
+    }
+    asm volatile("" : : "r"(sink));
+}
+} // namespace
+
+bool ZSharedDataCachePrivate::lockSegment(ZSDCLayout *layout, const unsigned int *warmUpHash)
 {
     for (int recoveries = 0;;) {
         if (!m_mapping || !m_mapping->header) {
@@ -1444,6 +1475,9 @@ bool ZSharedDataCachePrivate::lockSegment(ZSDCLayout *layout)
         // Checked before the lock is touched: a damaged header must not
         // drive a lock call or any table access.
         *layout = m_mapping->layout();
+        if (warmUpHash) {
+            warmUp(*layout, *warmUpHash);
+        }
         switch (m_mapping->lock()) {
         case ZSDCLock::LockTaken:
             return true;
@@ -1476,11 +1510,11 @@ bool ZSharedDataCachePrivate::lockSegment(ZSDCLayout *layout)
 }
 
 template<typename Result, typename Work>
-Result ZSharedDataCachePrivate::locked(Result failure, Work work)
+Result ZSharedDataCachePrivate::locked(Result failure, Work work, const unsigned int *warmUpHash)
 {
     try {
         ZSDCLayout layout;
-        if (!lockSegment(&layout)) {
+        if (!lockSegment(&layout, warmUpHash)) {
             return failure;
         }
         const auto unlock = qScopeGuard([this] {
@@ -1530,9 +1564,12 @@ bool ZSharedDataCache::find(const QString &key, QByteArray *destination) const
         return false;
     }
     const EncodedKey encoded(key);
-    return d->locked(false, [&](const Operations &operations) {
-        return operations.find(encoded, destination, true);
-    });
+    return d->locked(
+        false,
+        [&](const Operations &operations) {
+            return operations.find(encoded, destination, true);
+        },
+        destination ? &encoded.hash : nullptr);
 }
 
 bool ZSharedDataCache::contains(const QString &key) const

@@ -200,16 +200,17 @@ public:
 
     // Opens (or reopens) the segment of the cache. Throws ZSDCCorrupted.
     void openSegment();
-    // Locks the segment for one operation and returns its checked layout.
+    // Locks the segment for one operation and returns its checked layout;
+    // with @p warmUpHash, first prefetches the item of that key hash.
     // Returns false when the operation must fail. Throws ZSDCCorrupted.
-    bool lockSegment(ZSDCLayout *layout);
+    bool lockSegment(ZSDCLayout *layout, const unsigned int *warmUpHash = nullptr);
     // Drops a damaged segment and opens a fresh one.
     void recover();
 
     // Runs @p work under the shared lock; a corruption error makes the cache
     // recover and the operation return @p failure.
     template<typename Result, typename Work>
-    Result locked(Result failure, Work work);
+    Result locked(Result failure, Work work, const unsigned int *warmUpHash = nullptr);
 
     static QString cachePath(const QString &name);
 
