@@ -402,7 +402,7 @@ void ZSharedDataCacheTest::damagedFile_data()
     for (const bool mapped : { false, true }) {
         const char *when = mapped ? " while mapped" : " while closed";
         for (const char *region :
-             { "header", "lock kind", "page size", "cache size", "ready", "index", "page table", "data" }) {
+             { "header", "lock kind", "page size", "cache size", "no pages", "ready", "index", "page table", "data" }) {
             QTest::newRow(qPrintable(QLatin1String(region) + QLatin1String(when)))
                 << QString::fromLatin1(region) << mapped;
         }
@@ -441,6 +441,8 @@ void ZSharedDataCacheTest::damagedFile()
         QVERIFY(file.patchValue<qint32>(88, 8192));
     } else if (region == QLatin1String("cache size")) {
         QVERIFY(file.patchValue<quint32>(76, 0x7fffffff));
+    } else if (region == QLatin1String("no pages")) {
+        QVERIFY(file.patchValue<quint32>(76, 0));
     } else if (region == QLatin1String("ready")) {
         QVERIFY(file.patchValue<qint32>(0, 1));
     } else if (region == QLatin1String("index")) {

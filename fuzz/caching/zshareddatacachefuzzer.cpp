@@ -5,7 +5,8 @@
 // The first input byte chooses how much of the input is trusted: 0 uses the
 // input as the whole file; 1 and 2 put a well-formed header in front of the
 // input's tables and data (2 also keeps the input's free-page count and
-// eviction policy), so that the fuzzer reaches the table and item checks.
+// eviction policy), so that the fuzzer reaches the table and item checks; 3
+// marks the input's header as set up but keeps its sizes and counts.
 
 #include <ZSharedDataCache>
 
@@ -59,10 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0) {
         return 0;
     }
-    const int mode = data[0] % 3;
+    const int mode = data[0] % 4;
     QByteArray segment(reinterpret_cast<const char *>(data + 1), qsizetype(std::min<size_t>(size - 1, segmentSize)));
     segment.resize(segmentSize, '\0');
-    if (mode > 0) {
+    if (mode == 3) {
+        put<qint32>(segment, 0, 2);
+        put<quint8>(segment, 4, 12);
+        put<qint32>(segment, 72, 1 + data[0] / 4 % 3); // any usable lock kind
+    } else if (mode > 0) {
         const quint32 freePages = mode == 2 ? *reinterpret_cast<const quint32 *>(segment.constData() + 80) : 256u;
         const qint32 policy = mode == 2 ? *reinterpret_cast<const qint32 *>(segment.constData() + 84) : 0;
         std::memset(segment.data(), 0, 96);

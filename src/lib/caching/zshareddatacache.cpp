@@ -835,6 +835,10 @@ ZSDCLayout ZSDCMapping::layout() const
     }
     layout.pageCount = pageCountFor(layout.cacheSize, layout.pageSize);
     layout.indexCount = layout.pageCount / 2;
+    // No segment made by this code is that small; the lookups need entries.
+    if (layout.cacheSize < minimumCacheSize || layout.indexCount == 0) {
+        throw ZSDCCorrupted();
+    }
     layout.dataOffset = unsigned(dataOffsetFor(layout.cacheSize, layout.pageSize));
     layout.index = reinterpret_cast<ZSDCIndexEntry *>(layout.base + headerSize);
     layout.pageTable = reinterpret_cast<int *>(layout.index + layout.indexCount);
