@@ -200,6 +200,9 @@ void ZSharedDataCacheProcessTest::lockHolderKilled()
     QFETCH(bool, damage);
     ZSharedDataCache cache(name(), 0, 0);
     QVERIFY(cache.insert(QStringLiteral("key"), QByteArrayLiteral("value")));
+    // Held open, so that a new file cannot get the old one's inode number.
+    QFile original(ZSDCFile::path(name()));
+    QVERIFY(original.open(QIODevice::ReadOnly));
     const ino_t before = inodeOf(ZSDCFile::path(name()));
 
     QStringList arguments{ QStringLiteral("hold"), name() };
@@ -273,6 +276,8 @@ void ZSharedDataCacheProcessTest::replacedFileIsFollowed()
     const QStringList cache{ name(), QStringLiteral("0"), QStringLiteral("0") };
     ZSharedDataCache local(name(), 0, 0);
     QVERIFY(local.insert(QStringLiteral("victim"), QByteArrayLiteral("short")));
+    QFile original(ZSDCFile::path(name()));
+    QVERIFY(original.open(QIODevice::ReadOnly));
     const ino_t before = inodeOf(ZSDCFile::path(name()));
 
     // Damage the item so that the helper, finding it, recovers.

@@ -1364,9 +1364,19 @@ void ZSharedDataCachePrivate::openSegment()
     }
     if (fd >= 0) {
         // A damaged file is only deleted while it is still the one at the
-        // path: another process may already have put a fresh one there.
+        // path: another process may already have put a fresh one there. The
+        // second descriptor keeps the file, and so its inode number, alive
+        // until that is known.
         struct stat opened;
-        const bool known = ::fstat(fd, &opened) == 0;
+        int keeper = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        const bool known = keeper >= 0 && ::fstat(keeper, &opened) == 0;
+        auto closeKeeper = [&keeper] {
+            if (keeper >= 0) {
+                ::close(keeper);
+                keeper = -1;
+            }
+        };
+        const auto closeAtEnd = qScopeGuard(closeKeeper);
         try {
             m_mapping = std::make_unique<ZSDCMapping>(fd, length, cacheSize, pageSize, path);
         } catch (const ZSDCCorrupted &) {
@@ -1375,6 +1385,8 @@ void ZSharedDataCachePrivate::openSegment()
             if (known && sameFile(path, opened)) {
                 QFile::remove(path);
             }
+            // Drops this process's lock on the old file with it.
+            closeKeeper();
             fd = openCacheFile(path);
             if (fd >= 0 && !growCacheFile(fd, size)) {
                 ::close(fd);
@@ -1401,10 +1413,11 @@ void ZSharedDataCachePrivate::recover()
 {
     qCWarning(ZW_COMMONS_LOG) << "Deleting corrupted cache" << m_cacheName;
     const QString path = cachePath(m_cacheName);
-    bool ownFile = true;
+    // Only the file this process maps is deleted: one that another process
+    // already put in its place, or one beside this process's anonymous
+    // memory, is in use by others.
+    bool ownFile = false;
     if (m_mapping && m_mapping->header && m_mapping->isFileBacked()) {
-        // Only the file this process maps is deleted: one that another
-        // process already put in its place is shared with that process.
         ownFile = !m_mapping->replacedAt(path);
         atomicStore(&m_mapping->header->ready, readyReplaced);
     }
