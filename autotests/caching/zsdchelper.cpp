@@ -4,7 +4,9 @@
 //   zsdchelper stress NAME SIZE ITEMSIZE SEED ITERATIONS KEYS
 //       inserts and finds random keys; every value found must be a valid
 //       value of its key (exit 2 otherwise); prints "ready", then "progress"
-//       every 256 iterations, then "done FINDS HITS"
+//       every 256 iterations, then "done FINDS HITS"; with a last argument
+//       "probe", then waits for a line on stdin and prints whether the key
+//       "probe" is there ("probe found" or "probe missing")
 //   zsdchelper hold NAME [damage]                     takes the segment's mutex
 //       directly in the file, with "damage" gives the last page to entry 0 (as a
 //       writer dying half-way might leave it), prints "held" and sleeps until
@@ -99,6 +101,16 @@ int stress(ZSharedDataCache &cache, quint32 seed, int iterations, int keys)
     say("done " + QByteArray::number(finds) + ' ' + QByteArray::number(hits));
     return 0;
 }
+
+int probe(ZSharedDataCache &cache)
+{
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin)) {
+        return 1;
+    }
+    say(cache.contains(QStringLiteral("probe")) ? "probe found" : "probe missing");
+    return 0;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -125,8 +137,9 @@ int main(int argc, char **argv)
         std::fwrite(value.constData(), 1, size_t(value.size()), stdout);
         return 0;
     }
-    if (command == QLatin1String("stress") && args.size() == 8) {
-        return stress(cache, args.at(5).toUInt(), args.at(6).toInt(), args.at(7).toInt());
+    if (command == QLatin1String("stress") && (args.size() == 8 || args.size() == 9)) {
+        const int status = stress(cache, args.at(5).toUInt(), args.at(6).toInt(), args.at(7).toInt());
+        return status == 0 && args.size() == 9 && args.at(8) == QLatin1String("probe") ? probe(cache) : status;
     }
     return 3;
 }

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void shareBetweenProcesses();
     void concurrentProcesses();
     void killedProcesses();
+    void damagedWhileShared();
     void lockHolderKilled_data();
     void lockHolderKilled();
     void largerSegmentAdopted();
@@ -44,7 +45,7 @@ private:
 
 namespace
 {
-// Waits until the helper has printed @p count lines of @p text.
+// Waits until the helper has printed @p count lines starting with @p text.
 bool waitForLines(QProcess &process, const QByteArray &text, int count)
 {
     int seen = 0;
@@ -58,7 +59,7 @@ bool waitForLines(QProcess &process, const QByteArray &text, int count)
             continue;
         }
         while (process.canReadLine()) {
-            if (process.readLine().trimmed() == text) {
+            if (process.readLine().startsWith(text)) {
                 ++seen;
             }
         }
@@ -192,6 +193,43 @@ void ZSharedDataCacheProcessTest::lockHolderKilled_data()
     QTest::addColumn<bool>("damage");
     QTest::newRow("tables intact") << false;
     QTest::newRow("tables damaged") << true;
+}
+
+// The segment is damaged under four busy processes: each of them notices,
+// one replaces the file, and all go on together in the new one.
+void ZSharedDataCacheProcessTest::damagedWhileShared()
+{
+    std::vector<std::unique_ptr<QProcess>> helpers;
+    for (int i = 0; i < 4; ++i) {
+        helpers.push_back(start({ QStringLiteral("stress"), name(), QStringLiteral("0"), QStringLiteral("1024"),
+                                  QString::number(4000 + i), QStringLiteral("4000"), QStringLiteral("200"),
+                                  QStringLiteral("probe") }));
+    }
+    for (const auto &helper : helpers) {
+        QVERIFY(waitForLines(*helper, QByteArrayLiteral("progress"), 2));
+    }
+    const QString path = ZSDCFile::path(name());
+    QFile original(path);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const ino_t before = inodeOf(path);
+    QVERIFY(ZSDCFile(name()).patchValue<quint8>(4, 13));
+
+    for (const auto &helper : helpers) {
+        QVERIFY(waitForLines(*helper, QByteArrayLiteral("done"), 1));
+    }
+    QVERIFY(inodeOf(path) != before);
+    QCOMPARE(ZSDCFile(name()).version(), quint8(12));
+
+    // Whatever file each helper ended on, it must be the one at the path.
+    ZSharedDataCache cache(name(), 0, 1024);
+    QVERIFY(cache.insert(QStringLiteral("probe"), QByteArrayLiteral("here")));
+    for (const auto &helper : helpers) {
+        helper->write("check\n");
+        QVERIFY(helper->waitForFinished(30000));
+        QVERIFY2(helper->exitStatus() == QProcess::NormalExit && helper->exitCode() == 0,
+                 helper->readAllStandardError().constData());
+        QCOMPARE(helper->readAllStandardOutput().trimmed(), QByteArrayLiteral("probe found"));
+    }
 }
 
 // A process killed while it holds the lock stalls the others only until the

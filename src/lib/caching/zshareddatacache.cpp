@@ -519,7 +519,7 @@ unsigned char *ZSDCLayout::page(int page) const
 }
 
 ZSDCMapping::ZSDCMapping(int fd, unsigned int length, unsigned int cacheSize, unsigned int pageSize,
-                         const QString &fileName)
+                         const QString &fileName, bool *mayReplace)
     : m_length(length)
     , m_cacheSize(cacheSize)
     , m_pageSize(pageSize)
@@ -549,6 +549,9 @@ ZSDCMapping::ZSDCMapping(int fd, unsigned int length, unsigned int cacheSize, un
         try {
             mapFile(length);
         } catch (...) {
+            if (mayReplace) {
+                *mayReplace = header && (soleUser || claimForReplacement());
+            }
             detach(false);
             throw;
         }
@@ -578,6 +581,9 @@ ZSDCMapping::ZSDCMapping(int fd, unsigned int length, unsigned int cacheSize, un
     try {
         joinSetup(soleUser);
     } catch (...) {
+        if (mayReplace) {
+            *mayReplace = header && (soleUser || claimForReplacement());
+        }
         detach(false);
         throw;
     }
@@ -843,6 +849,39 @@ ZSDCLayout ZSDCMapping::layout() const
     layout.index = reinterpret_cast<ZSDCIndexEntry *>(layout.base + headerSize);
     layout.pageTable = reinterpret_cast<int *>(layout.index + layout.indexCount);
     return layout;
+}
+
+bool ZSDCMapping::claimForReplacement()
+{
+    if (!header || m_fd < 0) {
+        return false;
+    }
+    if (m_claimed) {
+        return true;
+    }
+    // Of all the processes that find the segment damaged, the one that
+    // changes its ready flag to "replaced" deletes the file; the others wait
+    // for the new one.
+    for (int ready = atomicLoad(&header->ready); ready != readyReplaced; ready = atomicLoad(&header->ready)) {
+        if (atomicTestAndSet(&header->ready, ready, readyReplaced)) {
+            m_claimed = true;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ZSDCMapping::waitForReplacement(const QString &path) const
+{
+    // The process that claimed the file replaces it within moments; one
+    // that died on the way leaves it, and then this process gives up.
+    for (int round = 0; round < 2000; ++round) {
+        if (replacedAt(path)) {
+            return true;
+        }
+        ::usleep(1000);
+    }
+    return false;
 }
 
 bool ZSDCMapping::replacedAt(const QString &path) const
@@ -1377,13 +1416,19 @@ void ZSharedDataCachePrivate::openSegment()
             }
         };
         const auto closeAtEnd = qScopeGuard(closeKeeper);
+        bool mayReplace = false;
         try {
-            m_mapping = std::make_unique<ZSDCMapping>(fd, length, cacheSize, pageSize, path);
+            m_mapping = std::make_unique<ZSDCMapping>(fd, length, cacheSize, pageSize, path, &mayReplace);
         } catch (const ZSDCCorrupted &) {
             m_mapping.reset();
-            qCWarning(ZW_COMMONS_LOG) << "Deleting corrupted cache" << path;
-            if (known && sameFile(path, opened)) {
+            if (mayReplace && known && sameFile(path, opened)) {
+                qCWarning(ZW_COMMONS_LOG) << "Deleting corrupted cache" << path;
                 QFile::remove(path);
+            } else if (known) {
+                // Another process replaces it.
+                for (int round = 0; round < 2000 && sameFile(path, opened); ++round) {
+                    ::usleep(1000);
+                }
             }
             // Drops this process's lock on the old file with it.
             closeKeeper();
@@ -1409,6 +1454,13 @@ void ZSharedDataCachePrivate::openSegment()
     m_shm = reinterpret_cast<unsigned char *>(m_mapping->header);
 }
 
+void ZSharedDataCachePrivate::retire()
+{
+    if (m_mapping) {
+        m_mapping->claimForReplacement();
+    }
+}
+
 void ZSharedDataCachePrivate::recover()
 {
     qCWarning(ZW_COMMONS_LOG) << "Deleting corrupted cache" << m_cacheName;
@@ -1418,8 +1470,11 @@ void ZSharedDataCachePrivate::recover()
     // memory, is in use by others.
     bool ownFile = false;
     if (m_mapping && m_mapping->header && m_mapping->isFileBacked()) {
-        ownFile = !m_mapping->replacedAt(path);
-        atomicStore(&m_mapping->header->ready, readyReplaced);
+        if (m_mapping->claimForReplacement()) {
+            ownFile = !m_mapping->replacedAt(path);
+        } else {
+            m_mapping->waitForReplacement(path);
+        }
     }
     m_shm = nullptr;
     m_mapping.reset();
@@ -1495,7 +1550,17 @@ bool ZSharedDataCachePrivate::lockSegment(ZSDCLayout *layout, const unsigned int
         if (warmUpHash) {
             warmUp(*layout, *warmUpHash);
         }
-        switch (m_mapping->lock()) {
+        const ZSDCLock::LockResult result = m_mapping->lock();
+        if ((result == ZSDCLock::LockTaken || result == ZSDCLock::LockTakenOwnerDied)
+            && atomicLoad(&header->ready) != readyUsable) {
+            // Retired by a process that held the lock before this one.
+            m_mapping->unlock();
+            if (++recoveries > 6) {
+                return false;
+            }
+            continue;
+        }
+        switch (result) {
         case ZSDCLock::LockTaken:
             return true;
         case ZSDCLock::LockTakenOwnerDied:
@@ -1504,6 +1569,7 @@ bool ZSharedDataCachePrivate::lockSegment(ZSDCLayout *layout, const unsigned int
             try {
                 checkTables(*layout, header);
             } catch (...) {
+                retire();
                 m_mapping->unlock();
                 throw;
             }
@@ -1534,15 +1600,25 @@ Result ZSharedDataCachePrivate::locked(Result failure, Work work, const unsigned
         if (!lockSegment(&layout, warmUpHash)) {
             return failure;
         }
-        const auto unlock = qScopeGuard([this] {
-            m_mapping->unlock();
+        bool unlocked = false;
+        const auto unlock = qScopeGuard([this, &unlocked] {
+            if (!unlocked) {
+                m_mapping->unlock();
+            }
         });
-        const Operations operations{ layout, m_mapping->header, *m_mapping };
-        return work(operations);
-    } catch (const ZSDCCorrupted &) {
-        recover();
-        return failure;
-    }
+        try {
+            const Operations operations{ layout, m_mapping->header, *m_mapping };
+            return work(operations);
+        } catch (const ZSDCCorrupted &) {
+            // Retired while the lock is still held, so that no other process
+            // goes on to work on the damaged tables.
+            retire();
+            m_mapping->unlock();
+            unlocked = true;
+        }
+    } catch (const ZSDCCorrupted &) { }
+    recover();
+    return failure;
 }
 
 // ---------------------------------------------------------------------------

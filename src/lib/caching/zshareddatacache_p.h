@@ -154,8 +154,11 @@ class ZSDCMapping
 public:
     // Maps @p length bytes of the open file @p fd (taking it over; -1 for
     // anonymous memory) for a segment planned with @p cacheSize and
-    // @p pageSize, and joins its set-up. Throws ZSDCCorrupted.
-    ZSDCMapping(int fd, unsigned int length, unsigned int cacheSize, unsigned int pageSize, const QString &fileName);
+    // @p pageSize, and joins its set-up. Throws ZSDCCorrupted, and then
+    // tells in @p mayReplace whether this process is the one to delete the
+    // damaged file.
+    ZSDCMapping(int fd, unsigned int length, unsigned int cacheSize, unsigned int pageSize, const QString &fileName,
+                bool *mayReplace = nullptr);
     ~ZSDCMapping();
 
     void detach(bool flush);
@@ -170,6 +173,11 @@ public:
     ZSDCLayout layout() const;
     // Whether the file at @p path is no longer the file this mapping shows.
     bool replacedAt(const QString &path) const;
+    // Marks the segment replaced; true when this mapping is the one that
+    // did so, and so the one to delete its file.
+    bool claimForReplacement();
+    // Waits (a short, bounded while) until the file at @p path is another one.
+    bool waitForReplacement(const QString &path) const;
     bool isFileBacked() const { return m_fd >= 0; }
 
     ZSDCHeader *header = nullptr;
@@ -188,6 +196,7 @@ private:
     unsigned int m_cacheSize = 0;
     unsigned int m_pageSize = 0;
     int m_fd = -1;
+    bool m_claimed = false;
     dev_t m_device = 0;
     ino_t m_inode = 0;
     QString m_fileName;
@@ -206,6 +215,8 @@ public:
     bool lockSegment(ZSDCLayout *layout, const unsigned int *warmUpHash = nullptr);
     // Drops a damaged segment and opens a fresh one.
     void recover();
+    // Marks the mapped segment as replaced, for the other processes.
+    void retire();
 
     // Runs @p work under the shared lock; a corruption error makes the cache
     // recover and the operation return @p failure.
