@@ -213,34 +213,30 @@ bool lockKindUsable(int kind)
     }
 }
 
-// Probes the system with temporary locks on the stack, preferring timed
-// process-shared kinds.
+// Whether a lock of this kind, made on the stack, works across processes.
+template<typename Plain, typename Timed, typename Storage>
+bool sharesAcrossProcesses(bool timeouts, int (*destroy)(Storage *))
+{
+    Storage storage;
+    bool shared = false;
+    const std::unique_ptr<Plain> probe
+        = timeouts ? std::make_unique<Timed>(&storage) : std::make_unique<Plain>(&storage);
+    if (probe->initialize(shared)) {
+        destroy(&storage);
+    }
+    return shared;
+}
+
+// Probes the system with temporary locks, preferring timed process-shared
+// kinds; nothing in the segment is touched.
 int chooseLockKind()
 {
     const bool timeouts = posixAtLeast2001(_SC_TIMEOUTS);
-
-    pthread_mutex_t mutex;
-    bool mutexShared = false;
-    {
-        std::unique_ptr<pthreadLock> probe
-            = timeouts ? std::make_unique<pthreadTimedLock>(&mutex) : std::make_unique<pthreadLock>(&mutex);
-        if (probe->initialize(mutexShared)) {
-            ::pthread_mutex_destroy(&mutex);
-        }
-    }
+    const bool mutexShared = sharesAcrossProcesses<pthreadLock, pthreadTimedLock>(timeouts, ::pthread_mutex_destroy);
     if (timeouts && mutexShared) {
         return lockKindMutex;
     }
-
-    sem_t semaphore;
-    bool semaphoreShared = false;
-    {
-        std::unique_ptr<semaphoreLock> probe
-            = timeouts ? std::make_unique<semaphoreTimedLock>(&semaphore) : std::make_unique<semaphoreLock>(&semaphore);
-        if (probe->initialize(semaphoreShared)) {
-            ::sem_destroy(&semaphore);
-        }
-    }
+    const bool semaphoreShared = sharesAcrossProcesses<semaphoreLock, semaphoreTimedLock>(timeouts, ::sem_destroy);
     if (timeouts && semaphoreShared) {
         return lockKindSemaphore;
     }
