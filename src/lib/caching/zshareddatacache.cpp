@@ -967,6 +967,28 @@ struct Operations {
         return unsigned(std::count(layout.pageTable, layout.pageTable + layout.pageCount, -1));
     }
 
+    // The first free page from @p page on, or the page count. Free entries
+    // are -1, all bytes 0xff, which memchr finds far faster than a loop
+    // over the entries; owners with such a byte are checked and skipped.
+    unsigned int nextFreePage(unsigned int page) const
+    {
+        const auto *begin = reinterpret_cast<const unsigned char *>(layout.pageTable);
+        const unsigned char *end = begin + sizeof(int) * quint64(layout.pageCount);
+        const unsigned char *from = begin + sizeof(int) * quint64(page);
+        while (from < end) {
+            const void *hit = std::memchr(from, 0xff, size_t(end - from));
+            if (!hit) {
+                break;
+            }
+            const auto candidate = unsigned((static_cast<const unsigned char *>(hit) - begin) / sizeof(int));
+            if (layout.pageTable[candidate] == -1) {
+                return candidate;
+            }
+            from = begin + sizeof(int) * (quint64(candidate) + 1);
+        }
+        return layout.pageCount;
+    }
+
     // First page of the lowest run of @p pages free pages, or the page count.
     unsigned int findFreeRun(unsigned int pages) const
     {
@@ -974,12 +996,15 @@ struct Operations {
         if (pages > pageCount) {
             return pageCount;
         }
-        unsigned int run = 0;
-        for (unsigned int page = 0; page < pageCount; ++page) {
-            run = layout.pageTable[page] == -1 ? run + 1 : 0;
-            if (run > 0 && run >= pages) {
-                return page + 1 - run;
+        pages = std::max(pages, 1u);
+        for (unsigned int page = nextFreePage(0); page < pageCount; page = nextFreePage(page)) {
+            unsigned int run = 0;
+            while (page + run < pageCount && layout.pageTable[page + run] == -1) {
+                if (++run >= pages) {
+                    return page;
+                }
             }
+            page += run;
         }
         return pageCount;
     }
