@@ -1,0 +1,145 @@
+// A second process for the shared cache tests. Usage:
+//   zsdchelper insert NAME SIZE ITEMSIZE KEY VALUE   exit 1 when not stored
+//   zsdchelper find NAME SIZE ITEMSIZE KEY           value on stdout, exit 1 when absent
+//   zsdchelper stress NAME SIZE ITEMSIZE SEED ITERATIONS KEYS
+//       inserts and finds random keys; every value found must be a valid
+//       value of its key (exit 2 otherwise); prints "ready", then "progress"
+//       every 256 iterations, then "done FINDS HITS"; with a last argument
+//       "probe", then waits for a line on stdin and prints whether the key
+//       "probe" is there ("probe found" or "probe missing")
+//   zsdchelper hold NAME [damage]                     takes the segment's mutex
+//       directly in the file, with "damage" gives the last page to entry 0 (as a
+//       writer dying half-way might leave it), prints "held" and sleeps until
+//       killed (30 s at most)
+// The standard locations are in test mode, as in the test itself.
+
+#include "zsdcvalue.h"
+
+#include <ZSharedDataCache>
+
+#include <QtCore/qcoreapplication.h>
+#include <QtCore/qfile.h>
+#include <QtCore/qfileinfo.h>
+#include <QtCore/qrandom.h>
+#include <QtCore/qstandardpaths.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace
+{
+void say(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+int hold(const QString &name, bool damage)
+{
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/')
+        + name + QLatin1String(".zcache");
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        return 1;
+    }
+    const size_t length = size_t(QFileInfo(path).size());
+    void *memory = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (memory == MAP_FAILED) {
+        return 1;
+    }
+    auto *segment = static_cast<char *>(memory);
+    auto *mutex = reinterpret_cast<pthread_mutex_t *>(segment + 8);
+    const int status = ::pthread_mutex_lock(mutex);
+    if (status != 0) {
+        return 1;
+    }
+    if (damage) {
+        quint32 cacheSize = 0;
+        quint32 pageSize = 0;
+        std::memcpy(&cacheSize, segment + 76, 4);
+        std::memcpy(&pageSize, segment + 88, 4);
+        const quint32 pages = cacheSize / pageSize;
+        const qint32 owner = 0;
+        std::memcpy(segment + 96 + 24 * (pages / 2) + 4 * (pages - 1), &owner, 4);
+    }
+    say("held");
+    ::sleep(30);
+    return 0;
+}
+
+int stress(ZSharedDataCache &cache, quint32 seed, int iterations, int keys)
+{
+    QRandomGenerator random(seed);
+    int finds = 0;
+    int hits = 0;
+    say("ready");
+    for (int i = 0; i < iterations; ++i) {
+        const QString key = ZSDCTestValue::key(int(random.bounded(keys)));
+        if (random.bounded(2) == 0) {
+            cache.insert(key, ZSDCTestValue::make(key, random.generate()));
+        } else {
+            QByteArray value;
+            ++finds;
+            if (cache.find(key, &value)) {
+                ++hits;
+                if (!ZSDCTestValue::valid(key, value)) {
+                    std::fprintf(stderr, "invalid value for %s\n", qPrintable(key));
+                    return 2;
+                }
+            }
+        }
+        if (i % 256 == 255) {
+            say("progress");
+        }
+    }
+    say("done " + QByteArray::number(finds) + ' ' + QByteArray::number(hits));
+    return 0;
+}
+
+int probe(ZSharedDataCache &cache)
+{
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin)) {
+        return 1;
+    }
+    say(cache.contains(QStringLiteral("probe")) ? "probe found" : "probe missing");
+    return 0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    const QStringList args = app.arguments();
+    if ((args.size() == 3 || args.size() == 4) && args.at(1) == QLatin1String("hold")) {
+        return hold(args.at(2), args.size() == 4 && args.at(3) == QLatin1String("damage"));
+    }
+    if (args.size() < 5) {
+        return 3;
+    }
+    const QString command = args.at(1);
+    ZSharedDataCache cache(args.at(2), args.at(3).toUInt(), args.at(4).toUInt());
+    if (command == QLatin1String("insert") && args.size() == 7) {
+        return cache.insert(args.at(5), args.at(6).toUtf8()) ? 0 : 1;
+    }
+    if (command == QLatin1String("find") && args.size() == 6) {
+        QByteArray value;
+        if (!cache.find(args.at(5), &value)) {
+            return 1;
+        }
+        std::fwrite(value.constData(), 1, size_t(value.size()), stdout);
+        return 0;
+    }
+    if (command == QLatin1String("stress") && (args.size() == 8 || args.size() == 9)) {
+        const int status = stress(cache, args.at(5).toUInt(), args.at(6).toInt(), args.at(7).toInt());
+        return status == 0 && args.size() == 9 && args.at(8) == QLatin1String("probe") ? probe(cache) : status;
+    }
+    return 3;
+}

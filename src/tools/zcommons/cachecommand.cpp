@@ -1,0 +1,172 @@
+// zcommons cache NAME stats|insert KEY|find KEY|clear|delete: the shared data cache.
+
+#include "command.h"
+
+#include <ZSharedDataCache>
+
+#include <QtCore/qfile.h>
+#include <QtCore/qmetaobject.h>
+#include <QtCore/qstandardpaths.h>
+
+#include <cstring>
+
+namespace
+{
+QString cacheFile(const QString &name)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/') + name
+        + QLatin1String(".zcache");
+}
+
+// Page size and used entries, read from the file's header and index table
+// (a snapshot: other processes may change them at any time).
+struct FileFigures {
+    quint32 pageSize = 0;
+    quint32 pageCount = 0;
+    quint32 entries = 0;
+};
+
+FileFigures readFigures(const QString &path)
+{
+    FileFigures figures;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return figures;
+    }
+    const QByteArray header = file.read(96);
+    if (header.size() < 96) {
+        return figures;
+    }
+    quint32 cacheSize = 0;
+    std::memcpy(&cacheSize, header.constData() + 76, 4);
+    std::memcpy(&figures.pageSize, header.constData() + 88, 4);
+    if (figures.pageSize == 0) {
+        return figures;
+    }
+    figures.pageCount = cacheSize / figures.pageSize;
+    const QByteArray index = file.read(24 * qint64(figures.pageCount / 2));
+    for (qsizetype offset = 0; offset + 24 <= index.size(); offset += 24) {
+        quint32 useCount = 0;
+        std::memcpy(&useCount, index.constData() + offset + 8, 4);
+        figures.entries += useCount > 0 ? 1 : 0;
+    }
+    return figures;
+}
+
+int stats(ZSharedDataCache &cache, const QString &path)
+{
+    const unsigned int total = cache.totalSize();
+    const unsigned int free = cache.freeSize();
+    if (total == 0) {
+        return Tool::fail(ZCommonsTool::tr("the cache cannot be read"));
+    }
+    const FileFigures figures = readFigures(path);
+    const QMetaEnum policies = QMetaEnum::fromType<ZSharedDataCache::EvictionPolicy>();
+    const char *policyName = policies.valueToKey(cache.evictionPolicy());
+    const QString policy = policyName ? QString::fromLatin1(policyName) : QString::number(int(cache.evictionPolicy()));
+
+    Tool::out(ZCommonsTool::tr("Total size:      %1 bytes").arg(total));
+    Tool::out(ZCommonsTool::tr("Free size:       %1 bytes").arg(free));
+    if (figures.pageSize > 0) {
+        Tool::out(ZCommonsTool::tr("Page size:       %1 bytes").arg(figures.pageSize));
+        Tool::out(ZCommonsTool::tr("Pages free:      %1 of %2").arg(free / figures.pageSize).arg(figures.pageCount));
+        Tool::out(ZCommonsTool::tr("Entries:         %1").arg(figures.entries));
+    }
+    Tool::out(ZCommonsTool::tr("Eviction policy: %1").arg(policy));
+    Tool::out(ZCommonsTool::tr("Timestamp:       %1").arg(cache.timestamp()));
+    return 0;
+}
+
+int runCache(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(ZCommonsTool::tr("Shows and changes a shared data cache."));
+    parser.addPositionalArgument(QStringLiteral("name"), ZCommonsTool::tr("The name of the cache."));
+    parser.addPositionalArgument(QStringLiteral("action"),
+                                 ZCommonsTool::tr("stats, insert KEY (value from standard input), find KEY (value to "
+                                                  "standard output), clear or delete."),
+                                 QStringLiteral("action [key]"));
+    const QCommandLineOption sizeOption(QStringLiteral("size"),
+                                        ZCommonsTool::tr("The size in bytes of a cache that insert creates."),
+                                        QStringLiteral("bytes"), QStringLiteral("0"));
+    const QCommandLineOption itemSizeOption(
+        QStringLiteral("item-size"),
+        ZCommonsTool::tr("The expected item size in bytes of a cache that insert creates."), QStringLiteral("bytes"),
+        QStringLiteral("0"));
+    parser.addOption(sizeOption);
+    parser.addOption(itemSizeOption);
+    int status = 0;
+    if (!Tool::parse(parser, arguments, &status)) {
+        return status;
+    }
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() < 2) {
+        return Tool::fail(ZCommonsTool::tr("cache needs a cache name and an action"));
+    }
+    const QString name = positional.at(0);
+    const QString action = positional.at(1);
+    const bool keyed = action == QLatin1String("insert") || action == QLatin1String("find");
+    const bool plain
+        = action == QLatin1String("stats") || action == QLatin1String("clear") || action == QLatin1String("delete");
+    if (!keyed && !plain) {
+        return Tool::fail(ZCommonsTool::tr("unknown cache action \"%1\"").arg(action));
+    }
+    if (positional.size() != (keyed ? 3 : 2)) {
+        return Tool::fail(keyed ? ZCommonsTool::tr("%1 needs exactly one key").arg(action)
+                                : ZCommonsTool::tr("%1 takes no further arguments").arg(action));
+    }
+    bool sizeOk = false;
+    bool itemSizeOk = false;
+    const unsigned int size = parser.value(sizeOption).toUInt(&sizeOk);
+    const unsigned int itemSize = parser.value(itemSizeOption).toUInt(&itemSizeOk);
+    if (!sizeOk || !itemSizeOk) {
+        return Tool::fail(ZCommonsTool::tr("sizes are whole numbers of bytes"));
+    }
+
+    const QString path = cacheFile(name);
+    if (action == QLatin1String("delete")) {
+        if (!QFile::exists(path)) {
+            return Tool::fail(ZCommonsTool::tr("there is no cache named \"%1\"").arg(name));
+        }
+        ZSharedDataCache::deleteCache(name);
+        return QFile::exists(path) ? Tool::fail(ZCommonsTool::tr("cannot delete %1").arg(path)) : 0;
+    }
+    // Only insert creates a cache; looking into one that does not exist must not.
+    if (action != QLatin1String("insert") && !QFile::exists(path)) {
+        return Tool::fail(ZCommonsTool::tr("there is no cache named \"%1\"").arg(name));
+    }
+
+    ZSharedDataCache cache(name, size, itemSize);
+    const QString key = keyed ? positional.at(2) : QString();
+    if (action == QLatin1String("stats")) {
+        return stats(cache, path);
+    }
+    if (action == QLatin1String("clear")) {
+        cache.clear();
+        return cache.freeSize() > 0 ? 0 : Tool::fail(ZCommonsTool::tr("the cache cannot be cleared"));
+    }
+    if (action == QLatin1String("insert")) {
+        QFile input;
+        if (!input.open(stdin, QIODevice::ReadOnly)) {
+            return Tool::fail(ZCommonsTool::tr("cannot read standard input"));
+        }
+        if (!cache.insert(key, input.readAll())) {
+            return Tool::fail(ZCommonsTool::tr("\"%1\" could not be stored").arg(key));
+        }
+        return 0;
+    }
+    QByteArray value;
+    if (!cache.find(key, &value)) {
+        return Tool::fail(ZCommonsTool::tr("\"%1\" is not in the cache").arg(key));
+    }
+    QFile output;
+    if (!output.open(stdout, QIODevice::WriteOnly) || output.write(value) != value.size() || !output.flush()) {
+        return Tool::fail(ZCommonsTool::tr("cannot write standard output"));
+    }
+    return 0;
+}
+} // namespace
+
+ZCOMMONS_REGISTER_COMMAND(cache, "cache", QT_TRANSLATE_NOOP("ZCommonsTool", "Shows and changes a shared data cache."),
+                          runCache);
