@@ -21,6 +21,10 @@ class ZFormatPrivate;
  * and every operation is const, so a ZFormat may be used from several threads
  * at once. The fixed words come from the library's translation catalogue
  * (context "ZFormat").
+ *
+ * Numbers with a precision are printed in fixed notation with that many
+ * digits after the point; precisions above 1074, more than any double has,
+ * print 1074 digits.
  */
 class ZW6COMMONS_EXPORT ZFormat
 {
