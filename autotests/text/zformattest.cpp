@@ -7,6 +7,7 @@
 #include <QtCore/qtranslator.h>
 #include <QtTest/qtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -143,6 +144,9 @@ void ZFormatTest::byteSize_data()
                                        << QStringLiteral("2 YB");
     QTest::newRow("units out of range detect") << 1536.0 << 1 << iec << 12 << QStringLiteral("1.5 KiB");
     QTest::newRow("zero") << 0.0 << 1 << iec << autoDetect << QStringLiteral("0 B");
+    QTest::newRow("huge precision is cut to every digit a double has")
+        << 1536.0 << INT_MAX << iec << autoDetect
+        << QString(QStringLiteral("1.5") + QString(1073, QLatin1Char('0')) + QStringLiteral(" KiB"));
 }
 
 void ZFormatTest::byteSize()
@@ -317,6 +321,9 @@ void ZFormatTest::value_data()
                                         << QStringLiteral("3 Mipx");
     QTest::newRow("empty text without prefix ends with a space")
         << 5.0 << 0 << QString(QLatin1String("")) << 1 << int(ZFormat::Unity) << metric << QStringLiteral("5.0 ");
+    QTest::newRow("huge precision is cut to every digit a double has")
+        << 1536.0 << int(ZFormat::Bit) << noText << INT_MAX << int(ZFormat::Kilo) << iec
+        << QString(QStringLiteral("1.5") + QString(1073, QLatin1Char('0')) + QStringLiteral(" Kibit"));
     QTest::newRow("text is taken literally")
         << 1.0 << 0 << QStringLiteral("%1") << 0 << autoAdjust << metric << QStringLiteral("1 %1");
 }
@@ -400,6 +407,9 @@ void ZFormatTest::decimalDuration_data()
     QTest::newRow("minutes") << quint64(90000) << 1 << QStringLiteral("1.5 minutes");
     QTest::newRow("hours") << quint64(9000000) << 2 << QStringLiteral("2.50 hours");
     QTest::newRow("days") << quint64(3 * 86400000) << 0 << QStringLiteral("3 days");
+    QTest::newRow("huge precision is cut to every digit a double has")
+        << quint64(1500) << INT_MAX
+        << QString(QStringLiteral("1.5") + QString(1073, QLatin1Char('0')) + QStringLiteral(" seconds"));
     QTest::newRow("just under a day") << quint64(86399999) << 3 << QStringLiteral("24.000 hours");
 }
 

@@ -6,6 +6,7 @@
 #include <QtCore/qsettings.h>
 #include <QtCore/qstandardpaths.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -118,6 +119,17 @@ QString translated(const SourceText &source)
     return translatedMark(source.text, source.disambiguation);
 }
 
+// A double written out in full has at most 1074 digits after the point (the
+// smallest subnormal is 2^-1074); more digits could only be zeros, and far
+// larger precisions make QLocale abort.
+constexpr int maximumPrecision = 1074;
+
+// The number in fixed notation with the given digits after the point.
+QString fixedNumber(const QLocale &locale, double value, int precision)
+{
+    return locale.toString(value, 'f', std::min(precision, maximumPrecision));
+}
+
 bool isDialect(int dialect)
 {
     return dialect >= ZFormat::IECBinaryDialect && dialect <= ZFormat::MetricBinaryDialect;
@@ -168,7 +180,7 @@ QString formatValueText(const QLocale &locale, double value, const QString &unit
             precision = 0;
         }
         return QCoreApplication::translate("ZFormat", "%1 %2", "no Prefix")
-            .arg(locale.toString(value, 'f', precision), unitText);
+            .arg(fixedNumber(locale, value, precision), unitText);
     }
 
     const PrefixRow &row = prefixRows[prefix];
@@ -183,7 +195,7 @@ QString formatValueText(const QLocale &locale, double value, const QString &unit
         symbol = translated(row.iec);
     }
     return QCoreApplication::translate("ZFormat", "%1 %2%3", "MetricBinaryDialect")
-        .arg(locale.toString(value / factor, 'f', precision), symbol, unitText);
+        .arg(fixedNumber(locale, value / factor, precision), symbol, unitText);
 }
 
 // Rounds half up to a multiple of unit, without overflowing at the top of
@@ -247,7 +259,7 @@ QString ZFormat::formatByteSize(double size, int precision, BinaryUnitDialect di
         } while (std::abs(value) >= base && power < UnitYottaByte);
     }
 
-    const QString number = d->locale.toString(value, 'f', precision);
+    const QString number = fixedNumber(d->locale, value, precision);
     return translated(byteSizeFormats[column][power]).arg(number);
 }
 
@@ -340,7 +352,7 @@ QString ZFormat::formatDuration(quint64 msecs, DurationFormatOptions options) co
 QString ZFormat::formatDecimalDuration(quint64 msecs, int decimalPlaces) const
 {
     const auto amount = [&](double divisor) {
-        return d->locale.toString(double(msecs) / divisor, 'f', decimalPlaces);
+        return fixedNumber(d->locale, double(msecs) / divisor, decimalPlaces);
     };
     if (msecs >= 86400000) {
         return QCoreApplication::translate("ZFormat", "%1 days").arg(amount(86400000));

@@ -21,6 +21,10 @@ class ZFormatPrivate;
  * and every operation is const, so a ZFormat may be used from several threads
  * at once. The fixed words come from the library's translation catalogue
  * (context "ZFormat").
+ *
+ * Numbers with a precision are printed in fixed notation with that many
+ * digits after the point; precisions above 1074, more than any double has,
+ * print 1074 digits.
  */
 class ZW6COMMONS_EXPORT ZFormat
 {
@@ -97,8 +101,11 @@ public:
 
     /** Creates a formatter that prints with @p locale. */
     explicit ZFormat(const QLocale &locale = QLocale());
+    /** Shares the record of @p other. */
     ZFormat(const ZFormat &other);
+    /** Shares the record of @p other. */
     ZFormat &operator=(const ZFormat &other);
+    /** Drops this reference to the shared record. */
     ~ZFormat();
 
     /** The locale given at construction. */
@@ -151,8 +158,8 @@ public:
     /**
      * Formats a duration in words: its largest part, joined with the next
      * smaller part when that is not zero, such as "1 hour(s) and 2 minute(s)"
-     * in the untranslated texts. Seconds are rounded half up; days and hours
-     * drop the minutes and seconds.
+     * in the untranslated texts. Seconds are rounded half up; a duration of
+     * days drops its minutes and seconds, one of hours its seconds.
      */
     QString formatSpelloutDuration(quint64 msecs) const;
 
