@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <limits>
+
 #include <ZCompositeJob>
 #include <ZJob>
 #include <ZJobTrackerInterface>
@@ -531,6 +533,14 @@ void ZJobTest::amounts_data()
                               << strings({ "processed:150", "processedSize:150", "total:100", "totalSize:100",
                                            "percent:150" })
                               << 150ul;
+    const qulonglong most = std::numeric_limits<qulonglong>::max();
+    const unsigned long capped = std::numeric_limits<unsigned long>::max();
+    QTest::newRow("beyond unsigned long")
+        << int(ZJob::Files) << most << 1ull
+        << QStringList{ QStringLiteral("processed:%1").arg(most), QStringLiteral("processedSize:%1").arg(most),
+                        QStringLiteral("total:1"), QStringLiteral("totalSize:1"),
+                        QStringLiteral("percent:%1").arg(capped) }
+        << capped;
     QTest::newRow("total 0") << int(ZJob::Files) << 5ull << 0ull << strings({ "processed:5", "processedSize:5" })
                              << 0ul;
     QTest::newRow("other unit") << int(ZJob::Bytes) << 1ull << 2ull << strings({ "processed:1", "total:2" }) << 0ul;
