@@ -832,6 +832,12 @@ void ZJobTest::trackerUnregisterStopsEverything()
     job.setTotalAmount(ZJob::Bytes, 10);
     Q_EMIT job.infoMessage(&job, QStringLiteral("gone"));
     QCOMPARE(tracker.calls, QStringList());
+
+    // A null job is ignored, without a crash or a warning from connect().
+    MessageCapture capture;
+    tracker.registerJob(nullptr);
+    tracker.ZJobTrackerInterface::unregisterJob(nullptr);
+    QCOMPARE(capture.messages(), QStringList());
 }
 
 void ZJobTest::trackerInAnotherThread()
