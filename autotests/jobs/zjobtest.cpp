@@ -676,6 +676,14 @@ void ZJobTest::compositeAddRemove()
     TestCompositeJob composite;
     auto *job = new TestJob(TestJob::Never, 3);
     QVERIFY(!composite.addSubjob(nullptr));
+    // A job can own neither itself nor its own parent.
+    QVERIFY(!composite.addSubjob(&composite));
+    auto *inner = new TestCompositeJob;
+    QVERIFY(composite.addSubjob(inner));
+    QVERIFY(!inner->addSubjob(&composite));
+    QVERIFY(!inner->hasSubjobs());
+    QVERIFY(composite.removeSubjob(inner));
+    delete inner;
     QVERIFY(composite.addSubjob(job));
     QVERIFY(!composite.addSubjob(job)); // no second entry, no second connection
     QCOMPARE(composite.subjobs(), QList<ZJob *>{ job });
