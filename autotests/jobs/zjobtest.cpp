@@ -987,6 +987,14 @@ void ZJobTest::delegateReplacedAndOwned()
         scoped.setUiDelegate(third);
     }
     QVERIFY(third.isNull()); // dies with its job
+
+    // A delegate deleted by someone else is forgotten, not deleted twice.
+    {
+        TestJob scoped;
+        scoped.setUiDelegate(new ZJobUiDelegate);
+        delete scoped.uiDelegate();
+        QCOMPARE(scoped.uiDelegate(), nullptr);
+    }
 }
 
 QTEST_GUILESS_MAIN(ZJobTest)

@@ -239,6 +239,13 @@ void ZJob::setUiDelegate(ZJobUiDelegate *delegate)
     }
     delete d->uiDelegate;
     d->uiDelegate = delegate;
+    // The delegate is an ordinary child and may be deleted by someone else;
+    // forget it then, so that it is not deleted a second time.
+    connect(delegate, &QObject::destroyed, this, [d, delegate] {
+        if (d->uiDelegate == delegate) {
+            d->uiDelegate = nullptr;
+        }
+    });
     delegate->attachJobSignals();
 }
 
