@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <limits>
+
 #include <ZCompositeJob>
 #include <ZJob>
 #include <ZJobTrackerInterface>
@@ -531,6 +533,14 @@ void ZJobTest::amounts_data()
                               << strings({ "processed:150", "processedSize:150", "total:100", "totalSize:100",
                                            "percent:150" })
                               << 150ul;
+    const qulonglong most = std::numeric_limits<qulonglong>::max();
+    const unsigned long capped = std::numeric_limits<unsigned long>::max();
+    QTest::newRow("beyond unsigned long")
+        << int(ZJob::Files) << most << 1ull
+        << QStringList{ QStringLiteral("processed:%1").arg(most), QStringLiteral("processedSize:%1").arg(most),
+                        QStringLiteral("total:1"), QStringLiteral("totalSize:1"),
+                        QStringLiteral("percent:%1").arg(capped) }
+        << capped;
     QTest::newRow("total 0") << int(ZJob::Files) << 5ull << 0ull << strings({ "processed:5", "processedSize:5" })
                              << 0ul;
     QTest::newRow("other unit") << int(ZJob::Bytes) << 1ull << 2ull << strings({ "processed:1", "total:2" }) << 0ul;
@@ -666,6 +676,14 @@ void ZJobTest::compositeAddRemove()
     TestCompositeJob composite;
     auto *job = new TestJob(TestJob::Never, 3);
     QVERIFY(!composite.addSubjob(nullptr));
+    // A job can own neither itself nor its own parent.
+    QVERIFY(!composite.addSubjob(&composite));
+    auto *inner = new TestCompositeJob;
+    QVERIFY(composite.addSubjob(inner));
+    QVERIFY(!inner->addSubjob(&composite));
+    QVERIFY(!inner->hasSubjobs());
+    QVERIFY(composite.removeSubjob(inner));
+    delete inner;
     QVERIFY(composite.addSubjob(job));
     QVERIFY(!composite.addSubjob(job)); // no second entry, no second connection
     QCOMPARE(composite.subjobs(), QList<ZJob *>{ job });
@@ -822,6 +840,12 @@ void ZJobTest::trackerUnregisterStopsEverything()
     job.setTotalAmount(ZJob::Bytes, 10);
     Q_EMIT job.infoMessage(&job, QStringLiteral("gone"));
     QCOMPARE(tracker.calls, QStringList());
+
+    // A null job is ignored, without a crash or a warning from connect().
+    MessageCapture capture;
+    tracker.registerJob(nullptr);
+    tracker.ZJobTrackerInterface::unregisterJob(nullptr);
+    QCOMPARE(capture.messages(), QStringList());
 }
 
 void ZJobTest::trackerInAnotherThread()
@@ -963,6 +987,14 @@ void ZJobTest::delegateReplacedAndOwned()
         scoped.setUiDelegate(third);
     }
     QVERIFY(third.isNull()); // dies with its job
+
+    // A delegate deleted by someone else is forgotten, not deleted twice.
+    {
+        TestJob scoped;
+        scoped.setUiDelegate(new ZJobUiDelegate);
+        delete scoped.uiDelegate();
+        QCOMPARE(scoped.uiDelegate(), nullptr);
+    }
 }
 
 QTEST_GUILESS_MAIN(ZJobTest)

@@ -21,6 +21,13 @@ bool ZCompositeJob::addSubjob(ZJob *job)
     if (!job || d->subjobs.contains(job)) {
         return false;
     }
+    // This job itself, or a job that owns it, cannot become its child: the
+    // parent chain would loop and destruction would delete objects twice.
+    for (const QObject *owner = this; owner; owner = owner->parent()) {
+        if (owner == job) {
+            return false;
+        }
+    }
     job->setParent(this);
     d->subjobs.append(job);
     connect(job, &ZJob::result, this, &ZCompositeJob::slotResult);

@@ -33,7 +33,7 @@ protected:
     /**
      * Adds @p job to the list, makes this job its parent and follows its
      * result() and infoMessage(). Does not start it. Returns false for a null
-     * job or one that is already listed.
+     * job, one that is already listed, and this job or one of its parents.
      */
     virtual bool addSubjob(ZJob *job);
     /**

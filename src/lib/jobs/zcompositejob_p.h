@@ -15,6 +15,7 @@ class ZW6COMMONS_EXPORT ZCompositeJobPrivate : public ZJobPrivate
 public:
     /** Creates the private object with an empty list of sub-jobs. */
     ZCompositeJobPrivate();
+    /** Destroys the list only; the sub-jobs are the job's children and go with it. */
     ~ZCompositeJobPrivate() override;
 
     /** The listed sub-jobs, in adding order; no duplicates, no nulls. */

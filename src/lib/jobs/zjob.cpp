@@ -7,6 +7,8 @@
 #include <QtCore/qcoreapplication.h>
 #include <QtCore/qtimer.h>
 
+#include <limits>
+
 namespace
 {
 constexpr int speedResetInterval = 5000; // ms of silence after which speed is reported as 0
@@ -16,9 +18,17 @@ bool isValidUnit(ZJob::Unit unit)
     return unit >= ZJob::Bytes && unit < ZJob::UnitsCount;
 }
 
+// Not clamped to 100: more processed than total shows as more than 100 %.
+// Only a quotient beyond what unsigned long holds is capped, since
+// converting it would be undefined.
 unsigned long percentage(qulonglong processed, qulonglong total)
 {
-    return static_cast<unsigned long>(static_cast<double>(processed) * 100.0 / static_cast<double>(total));
+    const double value = static_cast<double>(processed) * 100.0 / static_cast<double>(total);
+    constexpr auto largest = std::numeric_limits<unsigned long>::max();
+    if (value >= static_cast<double>(largest)) {
+        return largest;
+    }
+    return static_cast<unsigned long>(value);
 }
 } // namespace
 
@@ -229,6 +239,13 @@ void ZJob::setUiDelegate(ZJobUiDelegate *delegate)
     }
     delete d->uiDelegate;
     d->uiDelegate = delegate;
+    // The delegate is an ordinary child and may be deleted by someone else;
+    // forget it then, so that it is not deleted a second time.
+    connect(delegate, &QObject::destroyed, this, [d, delegate] {
+        if (d->uiDelegate == delegate) {
+            d->uiDelegate = nullptr;
+        }
+    });
     delegate->attachJobSignals();
 }
 

@@ -133,7 +133,10 @@ public:
     /** Sets whether the job deletes itself once finished. */
     void setAutoDelete(bool autoDelete);
 
-    /** The UI delegate attached to the job, or null. Owned by the job. */
+    /**
+     * The UI delegate attached to the job, or null. Owned by the job; null
+     * again once the delegate was deleted.
+     */
     ZJobUiDelegate *uiDelegate() const;
     /**
      * Attaches @p delegate, which the job then owns. The delegate may refuse

@@ -22,6 +22,9 @@ ZJobTrackerInterface::~ZJobTrackerInterface() = default;
 
 void ZJobTrackerInterface::registerJob(ZJob *job)
 {
+    if (!job) {
+        return;
+    }
     connect(job, &ZJob::finished, this, &ZJobTrackerInterface::unregisterJob);
     connect(job, &ZJob::finished, this, &ZJobTrackerInterface::finished);
     connect(job, &ZJob::suspended, this, &ZJobTrackerInterface::suspended);
@@ -37,6 +40,9 @@ void ZJobTrackerInterface::registerJob(ZJob *job)
 
 void ZJobTrackerInterface::unregisterJob(ZJob *job)
 {
+    if (!job) {
+        return;
+    }
     job->disconnect(this);
 }
 

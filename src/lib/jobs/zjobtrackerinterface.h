@@ -24,12 +24,16 @@ class ZW6COMMONS_EXPORT ZJobTrackerInterface : public QObject
 public:
     /** Creates a tracker; registers ZJob::Unit and the description field type as meta types. */
     explicit ZJobTrackerInterface(QObject *parent = nullptr);
+    /** Destroys the tracker; its connections to jobs go with it. */
     ~ZJobTrackerInterface() override;
 
 public Q_SLOTS:
-    /** Connects @p job's signals to this tracker's slots; registering twice connects twice. */
+    /**
+     * Connects @p job's signals to this tracker's slots; registering twice
+     * connects twice. A null job is ignored.
+     */
     virtual void registerJob(ZJob *job);
-    /** Removes every connection from @p job's signals to this tracker. */
+    /** Removes every connection from @p job's signals to this tracker. A null job is ignored. */
     virtual void unregisterJob(ZJob *job);
 
 protected Q_SLOTS:

@@ -38,6 +38,7 @@ public:
      * starts on; automatic error handling is on only with AutoErrorHandlingFlag.
      */
     explicit ZJobUiDelegate(Flags flags = {});
+    /** Destroys the delegate; an attached delegate is destroyed by its job. */
     ~ZJobUiDelegate() override;
 
     /**
