@@ -14,7 +14,8 @@ class QRegularExpression;
  *
  * Every function returns a new value and leaves its arguments unchanged.
  * All functions are reentrant; lengths count UTF-16 code units unless said
- * otherwise.
+ * otherwise. The squeeze functions never cut a surrogate pair in half: where
+ * a cut would fall inside one, they keep one code unit fewer.
  */
 namespace ZStringHandler
 {
