@@ -213,6 +213,12 @@ private Q_SLOTS:
                                        << QStringLiteral("www. and http:// alone");
         QTest::newRow("unknown scheme") << QStringLiteral("mailto://x") << QStringLiteral("mailto://x");
         QTest::newRow("plain text") << QStringLiteral("no links here") << QStringLiteral("no links here");
+        QTest::newRow("lone surrogates")
+            << QString(QChar(0xDC00) + QLatin1String("www.a.org ") + QChar(0xD800) + QLatin1String("http://b.org")
+                       + QChar(0xD800) + text(u"\U0001F600"))
+            << QString(QChar(0xDC00) + QLatin1String("<a href=\"www.a.org\">www.a.org</a> ") + QChar(0xD800)
+                       + QLatin1String("<a href=\"http://b.org\">http://b.org</a>") + QChar(0xD800)
+                       + text(u"\U0001F600"));
     }
 
     void tagUrls()

@@ -210,8 +210,32 @@ QString ZStringHandler::tagUrls(const QString &text)
     static const QRegularExpression urlExpression(
         QStringLiteral("((?:www\\.(?!\\.)|(?:fish|ftp|http|https)://)[\\d\\w./,:_~?=&;#@\\-+%$()]+)"),
         QRegularExpression::UseUnicodePropertiesOption);
-    QString result = text;
-    result.replace(urlExpression, QStringLiteral("<a href=\"\\1\">\\1</a>"));
+    const QString anchor = QStringLiteral("<a href=\"\\1\">\\1</a>");
+
+    // The expression matches nothing at all in a text that is not valid
+    // UTF-16. An address never holds a lone surrogate, and the only look
+    // beyond what a match takes is for a "." after "www.", so linking the
+    // stretches between lone surrogates one by one gives the same links.
+    const qsizetype size = text.size();
+    QString result;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate()) {
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        result += text.mid(from, i - from).replace(urlExpression, anchor);
+        result += c;
+        from = i + 1;
+    }
+    if (from == 0) {
+        return QString(text).replace(urlExpression, anchor);
+    }
+    result += text.mid(from).replace(urlExpression, anchor);
     return result;
 }
 
