@@ -85,6 +85,12 @@ private Q_SLOTS:
         QTest::newRow("centre 4") << 'c' << QStringLiteral("abcdefghij") << 4 << QStringLiteral("...");
         QTest::newRow("centre 3 never shortens") << 'c' << abcdef << 3 << abcdef;
         QTest::newRow("centre fits") << 'c' << abcdef << 6 << abcdef;
+        // A cut that would fall inside a surrogate pair keeps one unit fewer.
+        QTest::newRow("left keeps pairs whole") << 'l' << text(u"xya\U0001F600bc") << 6 << QStringLiteral("...bc");
+        QTest::newRow("left keeps a whole pair") << 'l' << text(u"xyza\U0001F600bc") << 7 << text(u"...\U0001F600bc");
+        QTest::newRow("right keeps pairs whole") << 'r' << text(u"xya\U0001F600bcd") << 7 << QStringLiteral("xya...");
+        QTest::newRow("centre keeps pairs whole")
+            << 'c' << text(u"a\U0001F600bcdef\U0001F600g") << 7 << QStringLiteral("a...g");
     }
 
     void squeeze()
@@ -207,6 +213,12 @@ private Q_SLOTS:
                                        << QStringLiteral("www. and http:// alone");
         QTest::newRow("unknown scheme") << QStringLiteral("mailto://x") << QStringLiteral("mailto://x");
         QTest::newRow("plain text") << QStringLiteral("no links here") << QStringLiteral("no links here");
+        QTest::newRow("lone surrogates")
+            << QString(QChar(0xDC00) + QLatin1String("www.a.org ") + QChar(0xD800) + QLatin1String("http://b.org")
+                       + QChar(0xD800) + text(u"\U0001F600"))
+            << QString(QChar(0xDC00) + QLatin1String("<a href=\"www.a.org\">www.a.org</a> ") + QChar(0xD800)
+                       + QLatin1String("<a href=\"http://b.org\">http://b.org</a>") + QChar(0xD800)
+                       + text(u"\U0001F600"));
     }
 
     void tagUrls()

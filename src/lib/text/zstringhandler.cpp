@@ -44,6 +44,27 @@ QStringList splitAtMatches(QStringView str, int max, NextMatch nextMatch)
     return list;
 }
 
+// The first n code units of text, one fewer when the n-th is the high half
+// of a surrogate pair: a shortened text never holds half a character.
+QStringView leftWhole(QStringView text, qsizetype n)
+{
+    if (n > 0 && n < text.size() && text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate()) {
+        --n;
+    }
+    return text.left(n);
+}
+
+// The last n code units of text, one fewer when they would start with the low
+// half of a surrogate pair.
+QStringView rightWhole(QStringView text, qsizetype n)
+{
+    const qsizetype from = text.size() - n;
+    if (n > 0 && from > 0 && text.at(from).isLowSurrogate() && text.at(from - 1).isHighSurrogate()) {
+        --n;
+    }
+    return text.right(n);
+}
+
 bool isWideScript(QChar::Script script)
 {
     switch (script) {
@@ -103,7 +124,7 @@ QString ZStringHandler::lsqueeze(const QString &str, int maxlen)
     if (str.size() <= maxlen) {
         return str;
     }
-    const QStringView kept = maxlen < 3 ? QStringView(str) : QStringView(str).right(maxlen - 3);
+    const QStringView kept = maxlen < 3 ? QStringView(str) : rightWhole(str, maxlen - 3);
     return ellipsis + kept;
 }
 
@@ -113,7 +134,7 @@ QString ZStringHandler::csqueeze(const QString &str, int maxlen)
         return str;
     }
     const qsizetype part = (maxlen - 3) / 2;
-    return QStringView(str).left(part) + ellipsis + QStringView(str).right(part);
+    return leftWhole(str, part) + ellipsis + rightWhole(str, part);
 }
 
 QString ZStringHandler::rsqueeze(const QString &str, int maxlen)
@@ -121,7 +142,7 @@ QString ZStringHandler::rsqueeze(const QString &str, int maxlen)
     if (str.size() <= maxlen) {
         return str;
     }
-    const QStringView kept = maxlen < 3 ? QStringView(str) : QStringView(str).left(maxlen - 3);
+    const QStringView kept = maxlen < 3 ? QStringView(str) : leftWhole(str, maxlen - 3);
     return kept + ellipsis;
 }
 
@@ -189,8 +210,32 @@ QString ZStringHandler::tagUrls(const QString &text)
     static const QRegularExpression urlExpression(
         QStringLiteral("((?:www\\.(?!\\.)|(?:fish|ftp|http|https)://)[\\d\\w./,:_~?=&;#@\\-+%$()]+)"),
         QRegularExpression::UseUnicodePropertiesOption);
-    QString result = text;
-    result.replace(urlExpression, QStringLiteral("<a href=\"\\1\">\\1</a>"));
+    const QString anchor = QStringLiteral("<a href=\"\\1\">\\1</a>");
+
+    // The expression matches nothing at all in a text that is not valid
+    // UTF-16. An address never holds a lone surrogate, and the only look
+    // beyond what a match takes is for a "." after "www.", so linking the
+    // stretches between lone surrogates one by one gives the same links.
+    const qsizetype size = text.size();
+    QString result;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate()) {
+            continue;
+        }
+        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        result += text.mid(from, i - from).replace(urlExpression, anchor);
+        result += c;
+        from = i + 1;
+    }
+    if (from == 0) {
+        return QString(text).replace(urlExpression, anchor);
+    }
+    result += text.mid(from).replace(urlExpression, anchor);
     return result;
 }
 

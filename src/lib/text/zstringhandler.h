@@ -14,7 +14,8 @@ class QRegularExpression;
  *
  * Every function returns a new value and leaves its arguments unchanged.
  * All functions are reentrant; lengths count UTF-16 code units unless said
- * otherwise.
+ * otherwise. The squeeze functions never cut a surrogate pair in half: where
+ * a cut would fall inside one, they keep one code unit fewer.
  */
 namespace ZStringHandler
 {
@@ -76,7 +77,9 @@ ZW6COMMONS_EXPORT QStringList perlSplit(const QChar &sep, const QString &str, in
  * The pattern options of @p sep are replaced by
  * QRegularExpression::UseUnicodePropertiesOption alone, so for example
  * case-insensitivity does not apply. An expression that matches the empty
- * string splits between characters. An invalid expression never matches.
+ * string splits between characters. An invalid expression never matches,
+ * and neither does any expression in a @p str that holds a lone surrogate
+ * (it is not valid UTF-16): such a @p str comes back whole.
  */
 ZW6COMMONS_EXPORT QStringList perlSplit(const QRegularExpression &sep, const QString &str, int max = 0);
 
