@@ -223,20 +223,36 @@ private Q_SLOTS:
         delete result.object;
     }
 
+    void staticPluginWithoutInstance_data()
+    {
+        QTest::addColumn<bool>("hasFunction");
+        QTest::addColumn<QString>("id");
+
+        QTest::newRow("function gives no object") << true << "empty";
+        QTest::newRow("no instance function") << false << "nofunction";
+    }
+
     void staticPluginWithoutInstance()
     {
-        // A plug-in whose instance function gives no object.
+        QFETCH(bool, hasFunction);
+        QFETCH(QString, id);
+
         QStaticPlugin plugin = qt_static_plugin_StaticPlain();
-        plugin.instance = noInstance;
-        zRegisterStaticPluginFunction(QStringLiteral("empty"), QStringLiteral("zw6test/factory"), plugin);
-        const ZPluginMetaData md = ZPluginMetaData::findPluginById(
-            QStringLiteral("zw6test/factory"), QStringLiteral("empty"), ZPluginMetaData::AllowEmptyMetaData);
+        plugin.instance = hasFunction ? noInstance : nullptr;
+        zRegisterStaticPluginFunction(id, QStringLiteral("zw6test/factory"), plugin);
+        const ZPluginMetaData md = ZPluginMetaData::findPluginById(QStringLiteral("zw6test/factory"), id,
+                                                                   ZPluginMetaData::AllowEmptyMetaData);
         QVERIFY(md.isStaticPlugin());
-        QTest::ignoreMessage(QtWarningMsg, "Expected a ZPluginFactory, got no object from the static plugin \"empty\"");
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QLatin1String("Expected a ZPluginFactory, got no object from the static "
+                                                      "plugin \"")
+                                        + id + QLatin1Char('"')));
         const ZPluginFactory::LoadResult result = ZPluginFactory::loadFactory(md);
         QCOMPARE(result.factory, nullptr);
         QCOMPARE(result.reason, ZPluginFactory::ReasonNoFactory);
-        QCOMPARE(result.message, QStringLiteral("The library zw6test/factory/empty does not offer a ZPluginFactory."));
+        QCOMPARE(result.message,
+                 QLatin1String("The library zw6test/factory/") + id
+                     + QLatin1String(" does not offer a ZPluginFactory."));
         QVERIFY(result.logMessage.isEmpty());
     }
 

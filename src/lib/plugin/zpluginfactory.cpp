@@ -64,7 +64,10 @@ ZPluginFactory::LoadResult ZPluginFactory::loadFactory(const ZPluginMetaData &da
     const ZPluginMetaDataPrivate *record = ZPluginMetaDataPrivate::get(data);
     QObject *candidate = nullptr;
     if (record->staticPlugin) {
-        candidate = record->staticPlugin->instance();
+        // A registration may carry no instance function; that is no object, not a call through null.
+        if (record->staticPlugin->instance) {
+            candidate = record->staticPlugin->instance();
+        }
     } else if (record->fileName.isEmpty()) {
         return failure(ReasonPluginNotLoadable, notFoundText, record->requestedPath);
     } else {

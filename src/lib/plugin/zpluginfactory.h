@@ -87,6 +87,7 @@ public:
 
     /** A factory with invalid metadata and no registrations, without parent. */
     ZPluginFactory();
+    /** Destroys the factory and its registrations; objects it created stay with their parents. */
     ~ZPluginFactory() override;
 
     /**

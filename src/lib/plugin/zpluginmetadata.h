@@ -96,6 +96,7 @@ public:
     ZPluginMetaData(const ZPluginMetaData &other);
     /** Shares the record of @p other. */
     ZPluginMetaData &operator=(const ZPluginMetaData &other);
+    /** Drops this copy's share of the record; the last copy frees it. */
     ~ZPluginMetaData();
 
     /**
