@@ -102,6 +102,20 @@ function(zw6_add_test name)
         ENVIRONMENT "LC_ALL=C.UTF-8")
 endfunction()
 
+# zw6_add_tool_test(NAME SOURCES... [LIBRARIES ...])
+# A test of zcommons commands: it runs the tool through autotests/toolrunner.h.
+function(zw6_add_tool_test name)
+    if(NOT TARGET zcommons)
+        return()
+    endif()
+    zw6_add_test(${name} ${ARGN})
+    add_dependencies(${name} zcommons zw6_catalogues)
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/autotests")
+    target_compile_definitions(${name} PRIVATE
+        ZCOMMONS_TOOL="$<TARGET_FILE:zcommons>"
+        ZW6_BUILD_DATA_DIR="${ZW6_BUILD_DATA_DIR}")
+endfunction()
+
 # Include every subsystem's sub-directory of DIR that exists, in subsystem order.
 macro(zw6_add_subsystem_directories)
     foreach(_sub IN LISTS ZW6_SUBSYSTEMS)

@@ -1,6 +1,6 @@
 #include "testplugins.h"
+#include "toolrunner.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,20 +55,13 @@ private Q_SLOTS:
         QFETCH(int, exitCode);
         QFETCH(QString, output);
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_PLUGIN_PATH"), m_dir.path());
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-        env.remove(QStringLiteral("LANGUAGE"));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral(ZCOMMONS_TOOL), arguments);
-        QVERIFY(process.waitForFinished(30000));
-        const QString text = QString::fromLocal8Bit(process.readAll());
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("QT_PLUGIN_PATH"), m_dir.path());
+        const ToolRun run = runTool(arguments, QStringLiteral("C"), QByteArray(), extra);
+        QVERIFY(run.finished);
         const QString pattern = QString(output).replace(QLatin1String("DIR"), QRegularExpression::escape(m_dir.path()));
-        QVERIFY2(QRegularExpression(pattern).match(text).hasMatch(), qPrintable(text));
-        QCOMPARE(process.exitCode(), exitCode);
+        ZW6_VERIFY_MATCH(run.all(), pattern);
+        QCOMPARE(run.exitCode, exitCode);
     }
 };
 

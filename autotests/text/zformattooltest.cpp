@@ -1,8 +1,7 @@
+#include "toolrunner.h"
 #include <QtCore/qdatetime.h>
-#include <QtCore/qprocess.h>
+
 #include <QtCore/qregularexpression.h>
-#include <QtCore/qtemporarydir.h>
-#include <QtTest/qtest.h>
 
 // "zcommons format" as a user runs it, with the catalogues of the build.
 class ZFormatToolTest : public QObject
@@ -12,9 +11,6 @@ class ZFormatToolTest : public QObject
 private Q_SLOTS:
     void run_data();
     void run();
-
-private:
-    QTemporaryDir m_home;
 };
 
 void ZFormatToolTest::run_data()
@@ -90,26 +86,12 @@ void ZFormatToolTest::run()
     QFETCH(int, exitCode);
     QFETCH(QString, output);
 
-    QVERIFY(m_home.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LANG"), lang);
-    env.insert(QStringLiteral("LC_ALL"), lang);
-    env.remove(QStringLiteral("LANGUAGE"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path());
-    env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral(ZW6_BUILD_DATA_DIR));
-    // No user setting: byte sizes without --dialect are IEC.
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_home.path());
-
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(ZCOMMONS_TOOL), arguments);
-    QVERIFY(process.waitForFinished(30000));
-    const QString text = QString::fromUtf8(process.readAll());
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(QRegularExpression(output).match(text).hasMatch(), qPrintable(text));
-    QCOMPARE(process.exitCode(), exitCode);
+    // The runner's empty configuration directories hold no user setting:
+    // byte sizes without --dialect are IEC.
+    const ToolRun run = runTool(arguments, lang);
+    QVERIFY(run.finished);
+    ZW6_VERIFY_MATCH(run.all(), output);
+    QCOMPARE(run.exitCode, exitCode);
 }
 
 QTEST_GUILESS_MAIN(ZFormatToolTest)

@@ -1,7 +1,6 @@
-#include <QtCore/qprocess.h>
+#include "toolrunner.h"
+
 #include <QtCore/qregularexpression.h>
-#include <QtCore/qtemporarydir.h>
-#include <QtTest/qtest.h>
 
 // "zcommons fuzzy" and "zcommons random" in a child process, fed through
 // standard input as in a pipe.
@@ -61,30 +60,11 @@ private Q_SLOTS:
         QFETCH(QString, out);
         QFETCH(QString, err);
 
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LANG"), lang);
-        env.insert(QStringLiteral("LC_ALL"), lang);
-        env.remove(QStringLiteral("LANGUAGE"));
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral(BUILD_DATA_DIR));
-
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(ZCOMMONS_TOOL), arguments);
-        QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
-        process.write(input);
-        process.closeWriteChannel();
-        QVERIFY(process.waitForFinished(20000));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-
-        const QString stdOut = QString::fromUtf8(process.readAllStandardOutput());
-        const QString stdErr = QString::fromUtf8(process.readAllStandardError());
-        QVERIFY2(QRegularExpression(out).match(stdOut).hasMatch(), qPrintable(stdOut));
-        QVERIFY2(QRegularExpression(err).match(stdErr).hasMatch(), qPrintable(stdErr));
-        QCOMPARE(process.exitCode(), exitCode);
+        const ToolRun run = runTool(arguments, lang, input);
+        QVERIFY(run.finished);
+        ZW6_VERIFY_MATCH(run.out, out);
+        ZW6_VERIFY_MATCH(run.err, err);
+        QCOMPARE(run.exitCode, exitCode);
     }
 };
 

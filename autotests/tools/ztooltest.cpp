@@ -1,6 +1,4 @@
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTest>
+#include "toolrunner.h"
 
 #include <ZCommons>
 
@@ -12,9 +10,6 @@ class ZToolTest : public QObject
 private Q_SLOTS:
     void run_data();
     void run();
-
-private:
-    QTemporaryDir m_home;
 };
 
 void ZToolTest::run_data()
@@ -53,24 +48,12 @@ void ZToolTest::run()
     QFETCH(int, exitCode);
     QFETCH(QString, output);
 
-    QVERIFY(m_home.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LANG"), lang);
-    env.insert(QStringLiteral("LC_ALL"), lang);
-    env.remove(QStringLiteral("LANGUAGE"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.path());
-    env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral(BUILD_DATA_DIR));
-    env.insert(QStringLiteral("LUMEN_PLATFORM"), QStringLiteral("phone:tablet"));
-
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(ZCOMMONS_TOOL), arguments);
-    QVERIFY(process.waitForFinished(30000));
-    const QString text = QString::fromLocal8Bit(process.readAll());
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(QRegularExpression(output).match(text).hasMatch(), qPrintable(text));
-    QCOMPARE(process.exitCode(), exitCode);
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("LUMEN_PLATFORM"), QStringLiteral("phone:tablet"));
+    const ToolRun run = runTool(arguments, lang, QByteArray(), extra);
+    QVERIFY(run.finished);
+    ZW6_VERIFY_MATCH(run.all(), output);
+    QCOMPARE(run.exitCode, exitCode);
 }
 
 QTEST_GUILESS_MAIN(ZToolTest)
