@@ -71,6 +71,7 @@ private Q_SLOTS:
 
     void applicationDataRoundTrip();
     void applicationDataBeforeApplication();
+    void applicationDataAfterTeardown();
 
     void setupCommandLine();
     void commandLine_data();
@@ -451,6 +452,15 @@ void ZAboutDataTest::applicationDataBeforeApplication()
                                                "by the equivalent properties from Q*Application: no app instance "
                                                "(yet) existing.")),
              qPrintable(result.err));
+}
+
+void ZAboutDataTest::applicationDataAfterTeardown()
+{
+    // At exit, after the library's static data is destroyed, the application
+    // data can no longer be stored; asking for it or setting it must not crash.
+    const CliResult result = runCli({ QStringLiteral("--at-exit") });
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QStringLiteral("gone=1 component= pointer=1\n"));
 }
 
 void ZAboutDataTest::setupCommandLine()
