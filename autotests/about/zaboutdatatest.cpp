@@ -69,6 +69,7 @@ private Q_SLOTS:
     void properties();
     void aboutTranslationTeam();
 
+    void applicationDataFromApplication();
     void applicationDataRoundTrip();
     void applicationDataBeforeApplication();
     void applicationDataAfterTeardown();
@@ -399,6 +400,46 @@ void ZAboutDataTest::aboutTranslationTeam()
     const QString address = text.mid(start, text.indexOf(QLatin1Char('"'), start) - start);
     QVERIFY(address.startsWith(QLatin1String("https://")));
     QVERIFY(text.endsWith(QLatin1String("\">") + address + QLatin1String("</a></p>")));
+}
+
+void ZAboutDataTest::applicationDataFromApplication()
+{
+    // The first request, with an application object, takes its values.
+    QCoreApplication::setApplicationName(QStringLiteral("suite/fromapp"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.9"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("example.net"));
+    qApp->setProperty("applicationDisplayName", QStringLiteral("From App"));
+    qApp->setProperty("desktopFileName", QStringLiteral("net.example.fromapp"));
+    const ZAboutData data = capturingWarnings([] {
+        return ZAboutData::applicationData();
+    });
+    QCOMPARE(capturedWarnings, QStringList());
+    QVERIFY(ZAboutData::applicationDataPointer());
+    QCOMPARE(data.componentName(), QStringLiteral("fromapp"));
+    QCOMPARE(data.version(), QStringLiteral("0.9"));
+    QCOMPARE(data.organizationDomain(), QStringLiteral("example.net"));
+    QCOMPARE(data.displayName(), QStringLiteral("From App"));
+    QCOMPARE(data.desktopFileName(), QStringLiteral("net.example.fromapp"));
+    QCOMPARE(data.internalBugAddress(), nullptr);
+    QCOMPARE(data.licenses().size(), 1);
+    QCOMPARE(data.licenses().at(0).key(), ZAboutLicense::Unknown);
+
+    // Every value that drifts apart afterwards is reported, in this order.
+    qApp->setProperty("desktopFileName", QStringLiteral("other.desktop"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("example.com"));
+    qApp->setProperty("applicationDisplayName", QStringLiteral("Other"));
+    capturingWarnings([] {
+        return ZAboutData::applicationData();
+    });
+    QCOMPARE(capturedWarnings,
+             QStringList({ QStringLiteral("QCoreApplication::applicationName \"suite/fromapp\" is out-of-sync with "
+                                          "ZAboutData::applicationData().componentName \"fromapp\""),
+                           QStringLiteral("QCoreApplication::organizationDomain \"example.com\" is out-of-sync with "
+                                          "ZAboutData::applicationData().organizationDomain \"example.net\""),
+                           QStringLiteral("QGuiApplication::applicationDisplayName \"Other\" is out-of-sync with "
+                                          "ZAboutData::applicationData().displayName \"From App\""),
+                           QStringLiteral("QGuiApplication::desktopFileName \"other.desktop\" is out-of-sync with "
+                                          "ZAboutData::applicationData().desktopFileName \"net.example.fromapp\"") }));
 }
 
 void ZAboutDataTest::applicationDataRoundTrip()
