@@ -5,6 +5,8 @@
 // "aboutdatacli --before-app" reads the application data before an
 // application object exists (after naming the application "early") and
 // prints its name and bug address.
+// "aboutdatacli --at-exit" asks for the application data again from a static
+// destructor that runs after the library's own static data is gone.
 
 #include "aboutdatafixture.h"
 
@@ -13,8 +15,30 @@
 
 #include <cstdio>
 
+namespace
+{
+struct AtExit {
+    ~AtExit()
+    {
+        const bool gone = ZAboutData::applicationDataPointer() == nullptr;
+        const ZAboutData data = ZAboutData::applicationData();
+        ZAboutData::setApplicationData(ZAboutData(QStringLiteral("late")));
+        std::printf("gone=%d component=%s pointer=%d\n", gone, qPrintable(data.componentName()),
+                    ZAboutData::applicationDataPointer() == nullptr);
+    }
+};
+} // namespace
+
 int main(int argc, char **argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], "--at-exit") == 0) {
+        // Constructed before the library's holder, so destroyed after it.
+        static AtExit atExit;
+        QCoreApplication::setApplicationName(QStringLiteral("exiting"));
+        ZAboutData::setApplicationData(ZAboutData(QStringLiteral("exiting")));
+        return 0;
+    }
+
     if (argc > 1 && qstrcmp(argv[1], "--before-app") == 0) {
         QCoreApplication::setApplicationName(QStringLiteral("early"));
         const ZAboutData data = ZAboutData::applicationData();

@@ -69,8 +69,10 @@ private Q_SLOTS:
     void properties();
     void aboutTranslationTeam();
 
+    void applicationDataFromApplication();
     void applicationDataRoundTrip();
     void applicationDataBeforeApplication();
+    void applicationDataAfterTeardown();
 
     void setupCommandLine();
     void commandLine_data();
@@ -400,6 +402,46 @@ void ZAboutDataTest::aboutTranslationTeam()
     QVERIFY(text.endsWith(QLatin1String("\">") + address + QLatin1String("</a></p>")));
 }
 
+void ZAboutDataTest::applicationDataFromApplication()
+{
+    // The first request, with an application object, takes its values.
+    QCoreApplication::setApplicationName(QStringLiteral("suite/fromapp"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.9"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("example.net"));
+    qApp->setProperty("applicationDisplayName", QStringLiteral("From App"));
+    qApp->setProperty("desktopFileName", QStringLiteral("net.example.fromapp"));
+    const ZAboutData data = capturingWarnings([] {
+        return ZAboutData::applicationData();
+    });
+    QCOMPARE(capturedWarnings, QStringList());
+    QVERIFY(ZAboutData::applicationDataPointer());
+    QCOMPARE(data.componentName(), QStringLiteral("fromapp"));
+    QCOMPARE(data.version(), QStringLiteral("0.9"));
+    QCOMPARE(data.organizationDomain(), QStringLiteral("example.net"));
+    QCOMPARE(data.displayName(), QStringLiteral("From App"));
+    QCOMPARE(data.desktopFileName(), QStringLiteral("net.example.fromapp"));
+    QCOMPARE(data.internalBugAddress(), nullptr);
+    QCOMPARE(data.licenses().size(), 1);
+    QCOMPARE(data.licenses().at(0).key(), ZAboutLicense::Unknown);
+
+    // Every value that drifts apart afterwards is reported, in this order.
+    qApp->setProperty("desktopFileName", QStringLiteral("other.desktop"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("example.com"));
+    qApp->setProperty("applicationDisplayName", QStringLiteral("Other"));
+    capturingWarnings([] {
+        return ZAboutData::applicationData();
+    });
+    QCOMPARE(capturedWarnings,
+             QStringList({ QStringLiteral("QCoreApplication::applicationName \"suite/fromapp\" is out-of-sync with "
+                                          "ZAboutData::applicationData().componentName \"fromapp\""),
+                           QStringLiteral("QCoreApplication::organizationDomain \"example.com\" is out-of-sync with "
+                                          "ZAboutData::applicationData().organizationDomain \"example.net\""),
+                           QStringLiteral("QGuiApplication::applicationDisplayName \"Other\" is out-of-sync with "
+                                          "ZAboutData::applicationData().displayName \"From App\""),
+                           QStringLiteral("QGuiApplication::desktopFileName \"other.desktop\" is out-of-sync with "
+                                          "ZAboutData::applicationData().desktopFileName \"net.example.fromapp\"") }));
+}
+
 void ZAboutDataTest::applicationDataRoundTrip()
 {
     ZAboutData data(QStringLiteral("roundtrip"), QStringLiteral("Round Trip"), QStringLiteral("4.5"), QString(),
@@ -451,6 +493,15 @@ void ZAboutDataTest::applicationDataBeforeApplication()
                                                "by the equivalent properties from Q*Application: no app instance "
                                                "(yet) existing.")),
              qPrintable(result.err));
+}
+
+void ZAboutDataTest::applicationDataAfterTeardown()
+{
+    // At exit, after the library's static data is destroyed, the application
+    // data can no longer be stored; asking for it or setting it must not crash.
+    const CliResult result = runCli({ QStringLiteral("--at-exit") });
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QStringLiteral("gone=1 component= pointer=1\n"));
 }
 
 void ZAboutDataTest::setupCommandLine()

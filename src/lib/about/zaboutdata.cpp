@@ -466,8 +466,17 @@ QString ZAboutData::aboutTranslationTeam()
 
 ZAboutData ZAboutData::applicationData()
 {
+    ApplicationDataHolder *holder = applicationDataHolder();
+    if (!holder) {
+        // Asked for from a static destructor after the holder is gone: there
+        // is nothing left to copy or to store, and the logging categories may
+        // be gone too, so an empty about data is returned.
+        ZAboutData empty{ QString() };
+        empty.setBugAddress(QByteArray());
+        return empty;
+    }
     QCoreApplication *app = QCoreApplication::instance();
-    std::unique_ptr<ZAboutData> &instance = applicationDataHolder()->aboutData;
+    std::unique_ptr<ZAboutData> &instance = holder->aboutData;
 
     if (instance) {
         warnIfOutOfSync("QCoreApplication::applicationName", QCoreApplication::applicationName(),
@@ -504,7 +513,12 @@ ZAboutData ZAboutData::applicationData()
 
 void ZAboutData::setApplicationData(const ZAboutData &aboutData)
 {
-    std::unique_ptr<ZAboutData> &instance = applicationDataHolder()->aboutData;
+    ApplicationDataHolder *holder = applicationDataHolder();
+    if (!holder) {
+        // Too late at process exit: the holder is already destroyed.
+        return;
+    }
+    std::unique_ptr<ZAboutData> &instance = holder->aboutData;
     if (instance) {
         *instance = aboutData;
     } else {

@@ -63,6 +63,10 @@ public:
      * there is no application object yet). When one exists, every value that
      * differs from the Qt application's is reported as a warning; nothing
      * is changed. Meant for the main thread.
+     *
+     * Called at process exit after the library's static data has been
+     * destroyed, it returns an empty about data (no component name, no bug
+     * address) and stores nothing.
      */
     static ZAboutData applicationData();
 
@@ -71,6 +75,8 @@ public:
      * the Qt application's version, name, organisation domain, display name
      * and desktop file name from it. Without an application object only the
      * copy is stored, and a warning is logged. Meant for the main thread.
+     * Does nothing once the library's static data has been destroyed at
+     * process exit.
      */
     static void setApplicationData(const ZAboutData &aboutData);
 

@@ -19,8 +19,8 @@ class ZAboutLicensePrivate;
  * An implicitly shared value: copies are cheap and may be read from several
  * threads. Licences with a custom text or a text file are made by ZAboutData
  * and ZAboutComponent; a licence taken from a ZAboutData prefixes that
- * object's copyright statement to its text(), so that ZAboutData must outlive
- * the calls of text() on it.
+ * object's copyright statement to its text() while that object lives, and
+ * gives its text without the statement once the object is destroyed.
  */
 class ZW6COMMONS_EXPORT ZAboutLicense
 {
