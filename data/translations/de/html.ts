@@ -39,10 +39,5 @@
         <source>html takes no arguments; it reads the text from standard input</source>
         <translation>html nimmt keine Argumente an; es liest den Text von der Standardeingabe</translation>
     </message>
-    <message>
-        <location filename="../../../src/tools/zcommons/htmlcommand.cpp" line="41"/>
-        <source>cannot read standard input: %1</source>
-        <translation>Standardeingabe kann nicht gelesen werden: %1</translation>
-    </message>
 </context>
 </TS>

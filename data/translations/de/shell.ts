@@ -149,11 +149,6 @@
         <translation>Shell</translation>
     </message>
     <message>
-        <location filename="../../../src/tools/zcommons/usercommand.cpp" line="57"/>
-        <source>Full name</source>
-        <translation>Vollständiger Name</translation>
-    </message>
-    <message>
         <location filename="../../../src/tools/zcommons/usercommand.cpp" line="58"/>
         <source>Groups</source>
         <translation>Gruppen</translation>
