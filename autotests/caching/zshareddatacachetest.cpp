@@ -43,6 +43,8 @@ private Q_SLOTS:
     void otherVersionIsReplaced();
     void deleteWhileOpen();
     void anonymousFallback();
+    void nameWithDirectories();
+    void sizeBeyondLimits();
 
 private:
     QString name() const;
@@ -589,6 +591,41 @@ void ZSharedDataCacheTest::anonymousFallback()
     // Anonymous memory is this object's alone.
     ZSharedDataCache other(name(), 0, 0);
     QVERIFY(!other.contains(QStringLiteral("key")));
+}
+
+// A name with slashes puts the file in subdirectories of the cache location,
+// which are made as needed.
+void ZSharedDataCacheTest::nameWithDirectories()
+{
+    const QString nested = QStringLiteral("nested/deeper/") + name();
+    ZSharedDataCache::deleteCache(nested);
+    ZSharedDataCache cache(nested, 0, 0);
+    QVERIFY(cache.insert(QStringLiteral("key"), QByteArrayLiteral("value")));
+    QVERIFY(QFile::exists(ZSDCFile::path(nested)));
+    QCOMPARE(ZSDCFile(nested).ready(), 2);
+
+    ZSharedDataCache other(nested, 0, 0);
+    QByteArray value;
+    QVERIFY(other.find(QStringLiteral("key"), &value));
+    QCOMPARE(value, QByteArrayLiteral("value"));
+}
+
+// A size whose pages cannot be counted in 32 bits leaves a cache that fails
+// every operation instead of crashing.
+void ZSharedDataCacheTest::sizeBeyondLimits()
+{
+    QTest::ignoreMessage(QtWarningMsg, "Error detected in cache!");
+    QTest::ignoreMessage(QtCriticalMsg, "Failed to initialize ZSharedDataCache!");
+    ZSharedDataCache cache(name(), 0xffffffffu, 0);
+    QVERIFY(!cache.insert(QStringLiteral("key"), QByteArrayLiteral("value")));
+    QVERIFY(!cache.find(QStringLiteral("key"), nullptr));
+    QVERIFY(!cache.contains(QStringLiteral("key")));
+    cache.clear();
+    QCOMPARE(cache.totalSize(), 0u);
+    QCOMPARE(cache.freeSize(), 0u);
+    cache.setTimestamp(5);
+    QCOMPARE(cache.timestamp(), 0u);
+    QVERIFY(!QFile::exists(ZSDCFile::path(name())));
 }
 
 QTEST_GUILESS_MAIN(ZSharedDataCacheTest)

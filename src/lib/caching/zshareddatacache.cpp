@@ -5,6 +5,7 @@
 
 #include <QtCore/qdir.h>
 #include <QtCore/qfile.h>
+#include <QtCore/qfileinfo.h>
 #include <QtCore/qrandom.h>
 #include <QtCore/qscopeguard.h>
 #include <QtCore/qstandardpaths.h>
@@ -1407,8 +1408,10 @@ void ZSharedDataCachePrivate::openSegment()
     const unsigned int cacheSize = plannedCacheSize(m_defaultCacheSize, pageSize);
     const QString location = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     const QString path = cachePath(m_cacheName);
-    if (location.isEmpty() || !QDir().mkpath(location)) {
-        qCWarning(ZW_COMMONS_LOG) << "Failed to create cache dir" << location;
+    // A name with slashes places the file in subdirectories of the location.
+    const QString directory = QFileInfo(path).absolutePath();
+    if (location.isEmpty() || !QDir().mkpath(directory)) {
+        qCWarning(ZW_COMMONS_LOG) << "Failed to create cache dir" << directory;
     }
 
     const quint64 size = segmentSizeFor(cacheSize, pageSize);
