@@ -32,6 +32,7 @@ private Q_SLOTS:
     void lockHolderKilled_data();
     void lockHolderKilled();
     void largerSegmentAdopted();
+    void unmappableSegmentIsLeftAlone();
     void replacedFileIsFollowed();
     void toolCommands();
 
@@ -306,6 +307,30 @@ void ZSharedDataCacheProcessTest::largerSegmentAdopted()
     QVERIFY(!truncated.contains(QStringLiteral("k")));
     QCOMPARE(truncated.totalSize(), 1024u * 1024);
     QVERIFY(truncated.insert(QStringLiteral("k"), QByteArrayLiteral("again")));
+}
+
+// A process that cannot map a larger segment another process made works
+// alone in anonymous memory; the file and its items stay for the others.
+void ZSharedDataCacheProcessTest::unmappableSegmentIsLeftAlone()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer needs more address space than the limit leaves");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("the address sanitizer needs more address space than the limit leaves");
+#endif
+#endif
+    ZSharedDataCache cache(name(), 64 * 1024 * 1024, 0);
+    QVERIFY(cache.insert(QStringLiteral("kept"), QByteArrayLiteral("value")));
+    const ino_t inode = inodeOf(ZSDCFile::path(name()));
+
+    QCOMPARE(run({ QStringLiteral("limited"), name(), QStringLiteral("alone"), QStringLiteral("item") }), 0);
+    QCOMPARE(inodeOf(ZSDCFile::path(name())), inode);
+    QCOMPARE(ZSDCFile(name()).ready(), 2);
+    QByteArray value;
+    QVERIFY(cache.find(QStringLiteral("kept"), &value));
+    QCOMPARE(value, QByteArrayLiteral("value"));
+    QVERIFY(!cache.contains(QStringLiteral("alone")));
 }
 
 // A process whose segment was replaced by another process's recovery moves

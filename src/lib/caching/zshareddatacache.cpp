@@ -523,7 +523,6 @@ ZSDCMapping::ZSDCMapping(int fd, unsigned int length, unsigned int cacheSize, un
     , m_fd(fd)
     , m_fileName(fileName)
 {
-    bool soleUser = false;
     if (m_fd >= 0) {
         struct stat info;
         if (::fstat(m_fd, &info) == 0) {
@@ -532,7 +531,7 @@ ZSDCMapping::ZSDCMapping(int fd, unsigned int length, unsigned int cacheSize, un
         }
         // Every process keeps a shared lock on the file while it maps it, so
         // the one that gets an exclusive lock knows nobody else uses it.
-        soleUser = retryOnInterrupt(::flock, m_fd, LOCK_EX | LOCK_NB) == 0;
+        const bool soleUser = retryOnInterrupt(::flock, m_fd, LOCK_EX | LOCK_NB) == 0;
         if (!soleUser) {
             retryOnInterrupt(::flock, m_fd, LOCK_SH);
         }
@@ -543,8 +542,10 @@ ZSDCMapping::ZSDCMapping(int fd, unsigned int length, unsigned int cacheSize, un
             m_fd = -1;
             throw ZSDCCorrupted(QLatin1String("Cache was replaced while opening ") + fileName);
         }
+        bool mapped = false;
         try {
             mapFile(length);
+            mapped = header && joinSetup(soleUser);
         } catch (...) {
             if (mayReplace) {
                 *mayReplace = header && (soleUser || claimForReplacement());
@@ -552,40 +553,36 @@ ZSDCMapping::ZSDCMapping(int fd, unsigned int length, unsigned int cacheSize, un
             detach(false);
             throw;
         }
-    }
-
-    if (!header) {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-        soleUser = true;
-        m_length = length;
-        m_cacheSize = cacheSize;
-        m_pageSize = pageSize;
-        qCWarning(ZW_COMMONS_LOG) << "Couldn't establish file backed memory mapping, will fallback"
-                                  << "to anonymous memory";
-        void *memory = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED) {
-            qCCritical(ZW_COMMONS_LOG) << "Unable to allocate shared memory segment for shared data cache" << fileName
-                                       << "of size" << length;
-            m_length = 0;
+        if (mapped || (!header && m_fd < 0)) {
+            // Joined the file's segment, or its set-up failed and left none.
+            if (m_fd >= 0 && soleUser) {
+                retryOnInterrupt(::flock, m_fd, LOCK_SH);
+            }
             return;
         }
-        header = static_cast<ZSDCHeader *>(memory);
+        // The file could not be mapped (in its stored size): this process
+        // works alone, and leaves the file to the others.
+        detach(false);
     }
 
+    m_length = length;
+    m_cacheSize = cacheSize;
+    m_pageSize = pageSize;
+    qCWarning(ZW_COMMONS_LOG) << "Couldn't establish file backed memory mapping, will fallback"
+                              << "to anonymous memory";
+    void *memory = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+        qCCritical(ZW_COMMONS_LOG) << "Unable to allocate shared memory segment for shared data cache" << fileName
+                                   << "of size" << length;
+        m_length = 0;
+        return;
+    }
+    header = static_cast<ZSDCHeader *>(memory);
     try {
-        joinSetup(soleUser);
+        joinSetup(true);
     } catch (...) {
-        if (mayReplace) {
-            *mayReplace = header && (soleUser || claimForReplacement());
-        }
         detach(false);
         throw;
-    }
-    if (m_fd >= 0 && soleUser) {
-        retryOnInterrupt(::flock, m_fd, LOCK_SH);
     }
 }
 
@@ -629,7 +626,7 @@ void ZSDCMapping::probeAccess()
     }
 }
 
-void ZSDCMapping::joinSetup(bool soleUser)
+bool ZSDCMapping::joinSetup(bool soleUser)
 {
     unsigned long wait = 8;
     while (atomicLoad(&header->ready) != readyUsable) {
@@ -643,7 +640,7 @@ void ZSDCMapping::joinSetup(bool soleUser)
                     << "Unable to perform initial setup, this system probably does not really support process-shared "
                        "pthreads or semaphores, even though it claims otherwise.";
                 detach(false);
-                return;
+                return true;
             }
             soleUser = false;
         } else {
@@ -655,7 +652,9 @@ void ZSDCMapping::joinSetup(bool soleUser)
     if (header->version != formatVersion) {
         throw ZSDCCorrupted(QLatin1String("Wrong version of cache ") + m_fileName);
     }
-    adoptStoredGeometry();
+    if (!adoptStoredGeometry()) {
+        return false;
+    }
 
     m_lockKind = header->lockKind;
     if (!lockKindUsable(m_lockKind)) {
@@ -674,6 +673,7 @@ void ZSDCMapping::joinSetup(bool soleUser)
         }
     }
     makeLock();
+    return true;
 }
 
 bool ZSDCMapping::performInitialSetup()
@@ -722,8 +722,9 @@ bool ZSDCMapping::performInitialSetup()
 }
 
 // A segment made by another process with other sizes is used with its own
-// sizes, once the file is known to be long enough for them.
-void ZSDCMapping::adoptStoredGeometry()
+// sizes, once the file is known to be long enough for them. Returns false
+// when this process cannot map that much.
+bool ZSDCMapping::adoptStoredGeometry()
 {
     const unsigned int storedCacheSize = header->cacheSize;
     const unsigned int storedPageSize = unsigned(atomicLoad(&header->pageSize));
@@ -734,7 +735,7 @@ void ZSDCMapping::adoptStoredGeometry()
     if (storedLength == m_length) {
         m_cacheSize = storedCacheSize;
         m_pageSize = storedPageSize;
-        return;
+        return true;
     }
     struct stat info;
     if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || quint64(info.st_size) < storedLength) {
@@ -742,7 +743,8 @@ void ZSDCMapping::adoptStoredGeometry()
     }
     void *memory = ::mmap(nullptr, storedLength, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
     if (memory == MAP_FAILED) {
-        throw ZSDCCorrupted(QLatin1String("Cache is inaccessible ") + m_fileName);
+        // Out of address space, not a damaged file: the others keep using it.
+        return false;
     }
     ::munmap(header, m_length);
     header = static_cast<ZSDCHeader *>(memory);
@@ -753,6 +755,7 @@ void ZSDCMapping::adoptStoredGeometry()
     }
     m_cacheSize = storedCacheSize;
     m_pageSize = storedPageSize;
+    return true;
 }
 
 void ZSDCMapping::makeLock()
