@@ -238,6 +238,9 @@ void ZSharedDataCacheTest::insertFindContains()
     file.reload();
     QCOMPARE(positionOf(file, QStringLiteral("one")), position);
     QCOMPARE(file.freePages(), freePages - 2);
+    // The old first page, left behind, tells what stood there.
+    const QByteArray marker = "ENTRY " + QByteArray::number(position) + " REMOVED: one";
+    QCOMPARE(file.page(0, marker.size() + 1), marker + '\0');
     QVERIFY(cache.find(QStringLiteral("one"), &value));
     QCOMPARE(value, QByteArray(9000, 'x'));
 

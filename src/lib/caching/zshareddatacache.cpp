@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -1048,11 +1049,13 @@ struct Operations {
         char *start = reinterpret_cast<char *>(pageOrThrow(firstPage));
         const size_t room = size_t(freed) * layout.pageSize;
         mapping.boundsCheck(start, room);
-        const QByteArray oldKey(start, qsizetype(::strnlen(start, room)));
-        const QByteArray marker = "ENTRY " + QByteArray::number(position) + " REMOVED: " + oldKey;
-        const size_t length = std::min(size_t(marker.size()), room - 1);
-        std::memcpy(start, marker.constData(), length);
-        start[length] = '\0';
+        // Built in place: nothing is allocated while the lock is held.
+        char prefix[32];
+        const auto prefixLength = size_t(std::snprintf(prefix, sizeof prefix, "ENTRY %u REMOVED: ", position));
+        const size_t keyLength = std::min(::strnlen(start, room), room - 1 - prefixLength);
+        std::memmove(start + prefixLength, start, keyLength);
+        std::memcpy(start, prefix, prefixLength);
+        start[prefixLength + keyLength] = '\0';
 
         clearEntry(entry);
     }
