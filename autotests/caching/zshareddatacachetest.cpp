@@ -34,6 +34,7 @@ private Q_SLOTS:
     void defragmentation();
     void unknownPolicyIsStored();
     void freePageCountHeals();
+    void evictionRunsDry();
     void damagedFile_data();
     void damagedFile();
     void damagedItemIsNotReturned();
@@ -397,6 +398,24 @@ void ZSharedDataCacheTest::freePageCountHeals()
     QVERIFY(cache.contains(QStringLiteral("b")));
     file.reload();
     QCOMPARE(file.freePages(), 254u);
+}
+
+// A page owned by no item is found when eviction has removed every item and
+// still lacks room: the cache is made anew.
+void ZSharedDataCacheTest::evictionRunsDry()
+{
+    ZSharedDataCache cache(name(), 0, 0);
+    // "abc" has position 1, the empty key position 60.
+    const QString big = QStringLiteral("abc");
+    QVERIFY(cache.insert(big, valueFilling(big, 255, 4096, 'b')));
+    const ZSDCFile file(name());
+    QCOMPARE(positionOf(file, big), 1);
+    QVERIFY(file.patchValue<qint32>(file.pageTableOffset() + 4 * 255, 7));
+
+    QTest::ignoreMessage(QtCriticalMsg, "Trying to remove index -1 out-of-bounds for index table of size 128");
+    QVERIFY(!cache.insert(QString(), valueFilling(QString(), 100, 4096, 'e')));
+    QCOMPARE(cache.freeSize(), 1048576u);
+    QVERIFY(cache.insert(QString(), valueFilling(QString(), 100, 4096, 'e')));
 }
 
 void ZSharedDataCacheTest::damagedFile_data()

@@ -1166,9 +1166,11 @@ struct Operations {
             }
         });
 
-        auto positionOf = [indexCount](const ZSDCIndexEntry &copy) {
+        // A negative position is an unused entry: in the first phase it
+        // means every item is gone and there is still too little room.
+        auto positionOf = [indexCount](const ZSDCIndexEntry &copy, bool negativeIsValid) {
             const int position = copy.firstPage;
-            if (position >= 0 && unsigned(position) >= indexCount) {
+            if ((position < 0 && !negativeIsValid) || (position >= 0 && unsigned(position) >= indexCount)) {
                 qCCritical(ZW_COMMONS_LOG)
                     << "Trying to remove index" << position << "out-of-bounds for index table of size" << indexCount;
                 throw ZSDCCorrupted();
@@ -1178,10 +1180,7 @@ struct Operations {
 
         size_t next = 0;
         for (; next < order.size() && header->freePages < pages; ++next) {
-            const int position = positionOf(order[next]);
-            if (position < 0) {
-                throw ZSDCCorrupted();
-            }
+            const int position = positionOf(order[next], false);
             qCDebug(ZW_COMMONS_LOG) << "Removing entry of" << layout.index[position].totalItemSize << "size";
             removeEntry(unsigned(position));
         }
@@ -1189,7 +1188,7 @@ struct Operations {
         defragment();
         unsigned int run = findFreeRun(pages);
         for (; run >= pageCount && next < order.size(); ++next) {
-            const int position = positionOf(order[next]);
+            const int position = positionOf(order[next], true);
             if (position < 0) {
                 defragment();
                 return findFreeRun(pages);
