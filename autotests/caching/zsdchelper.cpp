@@ -7,9 +7,9 @@
 //       every 256 iterations, then "done FINDS HITS"; with a last argument
 //       "probe", then waits for a line on stdin and prints whether the key
 //       "probe" is there ("probe found" or "probe missing")
-//   zsdchelper limited NAME KEY VALUE                 with an address space only a
-//       little larger than it uses, opens NAME with the default sizes, inserts
-//       and finds KEY; exit 0 when both worked
+//   zsdchelper limited NAME SIZE KEY VALUE            with an address space only a
+//       little larger than it uses, opens NAME with SIZE and no item size,
+//       inserts and finds KEY; exit 0 when both worked
 //   zsdchelper hold NAME [damage]                     takes the segment's mutex
 //       directly in the file, with "damage" gives the last page to entry 0 (as a
 //       writer dying half-way might leave it), prints "held" and sleeps until
@@ -94,12 +94,12 @@ bool limitAddressSpace()
     return used > 0 && ::setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
-int limited(const QString &name, const QString &key, const QByteArray &value)
+int limited(const QString &name, unsigned int size, const QString &key, const QByteArray &value)
 {
     if (!limitAddressSpace()) {
         return 3;
     }
-    ZSharedDataCache cache(name, 0, 0);
+    ZSharedDataCache cache(name, size, 0);
     QByteArray found;
     return cache.insert(key, value) && cache.find(key, &found) && found == value ? 0 : 1;
 }
@@ -152,8 +152,8 @@ int main(int argc, char **argv)
     if ((args.size() == 3 || args.size() == 4) && args.at(1) == QLatin1String("hold")) {
         return hold(args.at(2), args.size() == 4 && args.at(3) == QLatin1String("damage"));
     }
-    if (args.size() == 5 && args.at(1) == QLatin1String("limited")) {
-        return limited(args.at(2), args.at(3), args.at(4).toUtf8());
+    if (args.size() == 6 && args.at(1) == QLatin1String("limited")) {
+        return limited(args.at(2), args.at(3).toUInt(), args.at(4), args.at(5).toUtf8());
     }
     if (args.size() < 5) {
         return 3;

@@ -573,8 +573,13 @@ ZSDCMapping::ZSDCMapping(int fd, unsigned int length, unsigned int cacheSize, un
                               << "to anonymous memory";
     void *memory = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) {
-        qCCritical(ZW_COMMONS_LOG) << "Unable to allocate shared memory segment for shared data cache" << fileName
-                                   << "of size" << length;
+        if (fileName.isEmpty()) {
+            qCCritical(ZW_COMMONS_LOG) << "Unable to allocate shared memory segment for shared data cache"
+                                       << "of size" << length;
+        } else {
+            qCCritical(ZW_COMMONS_LOG) << "Unable to allocate shared memory segment for shared data cache" << fileName
+                                       << "of size" << length;
+        }
         m_length = 0;
         return;
     }
