@@ -375,12 +375,18 @@ bool pthreadLock::initialize(bool &processSharingSupported)
     pthread_mutexattr_t attributes;
     if (posixAtLeast2001(_SC_THREAD_PROCESS_SHARED) && ::pthread_mutexattr_init(&attributes) == 0) {
         // Robust: a process that dies holding the mutex does not stall the
-        // others; the next locker is told and checks the tables.
-        if (::pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED) == 0
-            && ::pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST) == 0
-            && ::pthread_mutex_init(m_mutex, &attributes) == 0) {
-            processSharingSupported = true;
-            initialized = true;
+        // others; the next locker is told and checks the tables. Where
+        // robust mutexes are missing, a process-shared one still serves, and
+        // a dead holder then only makes operations time out.
+        if (::pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED) == 0) {
+            if (::pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST) != 0) {
+                qCDebug(ZW_COMMONS_LOG) << "No robust mutexes: a process dying with the cache locked"
+                                        << "stalls the others until the lock times out";
+            }
+            if (::pthread_mutex_init(m_mutex, &attributes) == 0) {
+                processSharingSupported = true;
+                initialized = true;
+            }
         }
         ::pthread_mutexattr_destroy(&attributes);
     }
