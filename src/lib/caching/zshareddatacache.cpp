@@ -463,7 +463,11 @@ bool semaphoreLock::initialize(bool &processSharingSupported)
 
 ZSDCLock::LockResult semaphoreLock::lock()
 {
-    return ::sem_wait(m_semaphore) == 0 ? LockTaken : LockFailed;
+    int result;
+    do {
+        result = ::sem_wait(m_semaphore);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? LockTaken : LockFailed;
 }
 
 void semaphoreLock::unlock()
@@ -481,7 +485,11 @@ ZSDCLock::LockResult semaphoreTimedLock::lock()
         return LockTaken;
     }
     const timespec deadline = lockDeadline();
-    return ::sem_timedwait(m_semaphore, &deadline) == 0 ? LockTaken : LockFailed;
+    int result;
+    do {
+        result = ::sem_timedwait(m_semaphore, &deadline);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? LockTaken : LockFailed;
 }
 
 simpleSpinLock::simpleSpinLock(int *word)
