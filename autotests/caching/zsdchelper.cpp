@@ -7,6 +7,9 @@
 //       every 256 iterations, then "done FINDS HITS"; with a last argument
 //       "probe", then waits for a line on stdin and prints whether the key
 //       "probe" is there ("probe found" or "probe missing")
+//   zsdchelper limited NAME SIZE KEY VALUE            with an address space only a
+//       little larger than it uses, opens NAME with SIZE and no item size,
+//       inserts and finds KEY; exit 0 when both worked
 //   zsdchelper hold NAME [damage]                     takes the segment's mutex
 //       directly in the file, with "damage" gives the last page to entry 0 (as a
 //       writer dying half-way might leave it), prints "held" and sleeps until
@@ -29,6 +32,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -71,6 +75,33 @@ int hold(const QString &name, bool damage)
     say("held");
     ::sleep(30);
     return 0;
+}
+
+// Leaves room for a few more megabytes of address space, not for a large segment.
+bool limitAddressSpace()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    quint64 used = 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:")) {
+            used = line.mid(7).trimmed().split(' ').value(0).toULongLong() * 1024;
+        }
+    }
+    const rlimit limit{ rlim_t(used + 32 * 1024 * 1024), rlim_t(used + 32 * 1024 * 1024) };
+    return used > 0 && ::setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+int limited(const QString &name, unsigned int size, const QString &key, const QByteArray &value)
+{
+    if (!limitAddressSpace()) {
+        return 3;
+    }
+    ZSharedDataCache cache(name, size, 0);
+    QByteArray found;
+    return cache.insert(key, value) && cache.find(key, &found) && found == value ? 0 : 1;
 }
 
 int stress(ZSharedDataCache &cache, quint32 seed, int iterations, int keys)
@@ -120,6 +151,9 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if ((args.size() == 3 || args.size() == 4) && args.at(1) == QLatin1String("hold")) {
         return hold(args.at(2), args.size() == 4 && args.at(3) == QLatin1String("damage"));
+    }
+    if (args.size() == 6 && args.at(1) == QLatin1String("limited")) {
+        return limited(args.at(2), args.at(3).toUInt(), args.at(4), args.at(5).toUtf8());
     }
     if (args.size() < 5) {
         return 3;

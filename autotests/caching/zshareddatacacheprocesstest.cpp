@@ -32,6 +32,7 @@ private Q_SLOTS:
     void lockHolderKilled_data();
     void lockHolderKilled();
     void largerSegmentAdopted();
+    void addressSpaceRunsShort();
     void replacedFileIsFollowed();
     void toolCommands();
 
@@ -306,6 +307,49 @@ void ZSharedDataCacheProcessTest::largerSegmentAdopted()
     QVERIFY(!truncated.contains(QStringLiteral("k")));
     QCOMPARE(truncated.totalSize(), 1024u * 1024);
     QVERIFY(truncated.insert(QStringLiteral("k"), QByteArrayLiteral("again")));
+}
+
+// A process that cannot map a larger segment another process made works
+// alone in anonymous memory; the file and its items stay for the others. One
+// that cannot map even that holds no segment, and every operation fails.
+void ZSharedDataCacheProcessTest::addressSpaceRunsShort()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer needs more address space than the limit leaves");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("the address sanitizer needs more address space than the limit leaves");
+#endif
+#endif
+    ZSharedDataCache cache(name(), 64 * 1024 * 1024, 0);
+    QVERIFY(cache.insert(QStringLiteral("kept"), QByteArrayLiteral("value")));
+    const ino_t inode = inodeOf(ZSDCFile::path(name()));
+
+    const QStringList item{ QStringLiteral("alone"), QStringLiteral("item") };
+    QCOMPARE(run(QStringList{ QStringLiteral("limited"), name(), QStringLiteral("0") } + item), 0);
+    QCOMPARE(inodeOf(ZSDCFile::path(name())), inode);
+    QCOMPARE(ZSDCFile(name()).ready(), 2);
+    QByteArray value;
+    QVERIFY(cache.find(QStringLiteral("kept"), &value));
+    QCOMPARE(value, QByteArrayLiteral("value"));
+    QVERIFY(!cache.contains(QStringLiteral("alone")));
+
+    // No file either: a plain file stands where the cache directory would.
+    QTemporaryDir home;
+    QFile blocker(home.filePath(QStringLiteral(".qttest")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QProcess helper;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    helper.setProcessEnvironment(environment);
+    helper.start(QStringLiteral(ZSDC_HELPER),
+                 QStringList{ QStringLiteral("limited"), name(), QString::number(64 * 1024 * 1024) } + item);
+    QVERIFY(helper.waitForFinished(20000));
+    const QByteArray errors = helper.readAllStandardError();
+    QCOMPARE(helper.exitCode(), 1);
+    QVERIFY2(errors.contains("Unable to allocate shared memory segment for shared data cache of size"),
+             errors.constData());
 }
 
 // A process whose segment was replaced by another process's recovery moves

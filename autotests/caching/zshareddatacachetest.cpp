@@ -34,6 +34,7 @@ private Q_SLOTS:
     void defragmentation();
     void unknownPolicyIsStored();
     void freePageCountHeals();
+    void evictionRunsDry();
     void damagedFile_data();
     void damagedFile();
     void damagedItemIsNotReturned();
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void otherVersionIsReplaced();
     void deleteWhileOpen();
     void anonymousFallback();
+    void nameWithDirectories();
+    void sizeBeyondLimits();
 
 private:
     QString name() const;
@@ -236,6 +239,9 @@ void ZSharedDataCacheTest::insertFindContains()
     file.reload();
     QCOMPARE(positionOf(file, QStringLiteral("one")), position);
     QCOMPARE(file.freePages(), freePages - 2);
+    // The old first page, left behind, tells what stood there.
+    const QByteArray marker = "ENTRY " + QByteArray::number(position) + " REMOVED: one";
+    QCOMPARE(file.page(0, marker.size() + 1), marker + '\0');
     QVERIFY(cache.find(QStringLiteral("one"), &value));
     QCOMPARE(value, QByteArray(9000, 'x'));
 
@@ -392,6 +398,24 @@ void ZSharedDataCacheTest::freePageCountHeals()
     QVERIFY(cache.contains(QStringLiteral("b")));
     file.reload();
     QCOMPARE(file.freePages(), 254u);
+}
+
+// A page owned by no item is found when eviction has removed every item and
+// still lacks room: the cache is made anew.
+void ZSharedDataCacheTest::evictionRunsDry()
+{
+    ZSharedDataCache cache(name(), 0, 0);
+    // "abc" has position 1, the empty key position 60.
+    const QString big = QStringLiteral("abc");
+    QVERIFY(cache.insert(big, valueFilling(big, 255, 4096, 'b')));
+    const ZSDCFile file(name());
+    QCOMPARE(positionOf(file, big), 1);
+    QVERIFY(file.patchValue<qint32>(file.pageTableOffset() + 4 * 255, 7));
+
+    QTest::ignoreMessage(QtCriticalMsg, "Trying to remove index -1 out-of-bounds for index table of size 128");
+    QVERIFY(!cache.insert(QString(), valueFilling(QString(), 100, 4096, 'e')));
+    QCOMPARE(cache.freeSize(), 1048576u);
+    QVERIFY(cache.insert(QString(), valueFilling(QString(), 100, 4096, 'e')));
 }
 
 void ZSharedDataCacheTest::damagedFile_data()
@@ -589,6 +613,41 @@ void ZSharedDataCacheTest::anonymousFallback()
     // Anonymous memory is this object's alone.
     ZSharedDataCache other(name(), 0, 0);
     QVERIFY(!other.contains(QStringLiteral("key")));
+}
+
+// A name with slashes puts the file in subdirectories of the cache location,
+// which are made as needed.
+void ZSharedDataCacheTest::nameWithDirectories()
+{
+    const QString nested = QStringLiteral("nested/deeper/") + name();
+    ZSharedDataCache::deleteCache(nested);
+    ZSharedDataCache cache(nested, 0, 0);
+    QVERIFY(cache.insert(QStringLiteral("key"), QByteArrayLiteral("value")));
+    QVERIFY(QFile::exists(ZSDCFile::path(nested)));
+    QCOMPARE(ZSDCFile(nested).ready(), 2);
+
+    ZSharedDataCache other(nested, 0, 0);
+    QByteArray value;
+    QVERIFY(other.find(QStringLiteral("key"), &value));
+    QCOMPARE(value, QByteArrayLiteral("value"));
+}
+
+// A size whose pages cannot be counted in 32 bits leaves a cache that fails
+// every operation instead of crashing.
+void ZSharedDataCacheTest::sizeBeyondLimits()
+{
+    QTest::ignoreMessage(QtWarningMsg, "Error detected in cache!");
+    QTest::ignoreMessage(QtCriticalMsg, "Failed to initialize ZSharedDataCache!");
+    ZSharedDataCache cache(name(), 0xffffffffu, 0);
+    QVERIFY(!cache.insert(QStringLiteral("key"), QByteArrayLiteral("value")));
+    QVERIFY(!cache.find(QStringLiteral("key"), nullptr));
+    QVERIFY(!cache.contains(QStringLiteral("key")));
+    cache.clear();
+    QCOMPARE(cache.totalSize(), 0u);
+    QCOMPARE(cache.freeSize(), 0u);
+    cache.setTimestamp(5);
+    QCOMPARE(cache.timestamp(), 0u);
+    QVERIFY(!QFile::exists(ZSDCFile::path(name())));
 }
 
 QTEST_GUILESS_MAIN(ZSharedDataCacheTest)

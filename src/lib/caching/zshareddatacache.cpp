@@ -5,6 +5,7 @@
 
 #include <QtCore/qdir.h>
 #include <QtCore/qfile.h>
+#include <QtCore/qfileinfo.h>
 #include <QtCore/qrandom.h>
 #include <QtCore/qscopeguard.h>
 #include <QtCore/qstandardpaths.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -373,12 +375,18 @@ bool pthreadLock::initialize(bool &processSharingSupported)
     pthread_mutexattr_t attributes;
     if (posixAtLeast2001(_SC_THREAD_PROCESS_SHARED) && ::pthread_mutexattr_init(&attributes) == 0) {
         // Robust: a process that dies holding the mutex does not stall the
-        // others; the next locker is told and checks the tables.
-        if (::pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED) == 0
-            && ::pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST) == 0
-            && ::pthread_mutex_init(m_mutex, &attributes) == 0) {
-            processSharingSupported = true;
-            initialized = true;
+        // others; the next locker is told and checks the tables. Where
+        // robust mutexes are missing, a process-shared one still serves, and
+        // a dead holder then only makes operations time out.
+        if (::pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED) == 0) {
+            if (::pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST) != 0) {
+                qCDebug(ZW_COMMONS_LOG) << "No robust mutexes: a process dying with the cache locked"
+                                        << "stalls the others until the lock times out";
+            }
+            if (::pthread_mutex_init(m_mutex, &attributes) == 0) {
+                processSharingSupported = true;
+                initialized = true;
+            }
         }
         ::pthread_mutexattr_destroy(&attributes);
     }
@@ -455,7 +463,11 @@ bool semaphoreLock::initialize(bool &processSharingSupported)
 
 ZSDCLock::LockResult semaphoreLock::lock()
 {
-    return ::sem_wait(m_semaphore) == 0 ? LockTaken : LockFailed;
+    int result;
+    do {
+        result = ::sem_wait(m_semaphore);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? LockTaken : LockFailed;
 }
 
 void semaphoreLock::unlock()
@@ -473,7 +485,11 @@ ZSDCLock::LockResult semaphoreTimedLock::lock()
         return LockTaken;
     }
     const timespec deadline = lockDeadline();
-    return ::sem_timedwait(m_semaphore, &deadline) == 0 ? LockTaken : LockFailed;
+    int result;
+    do {
+        result = ::sem_timedwait(m_semaphore, &deadline);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? LockTaken : LockFailed;
 }
 
 simpleSpinLock::simpleSpinLock(int *word)
@@ -522,7 +538,6 @@ ZSDCMapping::ZSDCMapping(int fd, unsigned int length, unsigned int cacheSize, un
     , m_fd(fd)
     , m_fileName(fileName)
 {
-    bool soleUser = false;
     if (m_fd >= 0) {
         struct stat info;
         if (::fstat(m_fd, &info) == 0) {
@@ -531,7 +546,7 @@ ZSDCMapping::ZSDCMapping(int fd, unsigned int length, unsigned int cacheSize, un
         }
         // Every process keeps a shared lock on the file while it maps it, so
         // the one that gets an exclusive lock knows nobody else uses it.
-        soleUser = retryOnInterrupt(::flock, m_fd, LOCK_EX | LOCK_NB) == 0;
+        const bool soleUser = retryOnInterrupt(::flock, m_fd, LOCK_EX | LOCK_NB) == 0;
         if (!soleUser) {
             retryOnInterrupt(::flock, m_fd, LOCK_SH);
         }
@@ -542,8 +557,10 @@ ZSDCMapping::ZSDCMapping(int fd, unsigned int length, unsigned int cacheSize, un
             m_fd = -1;
             throw ZSDCCorrupted(QLatin1String("Cache was replaced while opening ") + fileName);
         }
+        bool mapped = false;
         try {
             mapFile(length);
+            mapped = header && joinSetup(soleUser);
         } catch (...) {
             if (mayReplace) {
                 *mayReplace = header && (soleUser || claimForReplacement());
@@ -551,40 +568,41 @@ ZSDCMapping::ZSDCMapping(int fd, unsigned int length, unsigned int cacheSize, un
             detach(false);
             throw;
         }
-    }
-
-    if (!header) {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-        soleUser = true;
-        m_length = length;
-        m_cacheSize = cacheSize;
-        m_pageSize = pageSize;
-        qCWarning(ZW_COMMONS_LOG) << "Couldn't establish file backed memory mapping, will fallback"
-                                  << "to anonymous memory";
-        void *memory = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED) {
-            qCCritical(ZW_COMMONS_LOG) << "Unable to allocate shared memory segment for shared data cache" << fileName
-                                       << "of size" << length;
-            m_length = 0;
+        if (mapped || (!header && m_fd < 0)) {
+            // Joined the file's segment, or its set-up failed and left none.
+            if (m_fd >= 0 && soleUser) {
+                retryOnInterrupt(::flock, m_fd, LOCK_SH);
+            }
             return;
         }
-        header = static_cast<ZSDCHeader *>(memory);
+        // The file could not be mapped (in its stored size): this process
+        // works alone, and leaves the file to the others.
+        detach(false);
     }
 
-    try {
-        joinSetup(soleUser);
-    } catch (...) {
-        if (mayReplace) {
-            *mayReplace = header && (soleUser || claimForReplacement());
+    m_length = length;
+    m_cacheSize = cacheSize;
+    m_pageSize = pageSize;
+    qCWarning(ZW_COMMONS_LOG) << "Couldn't establish file backed memory mapping, will fallback"
+                              << "to anonymous memory";
+    void *memory = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+        if (fileName.isEmpty()) {
+            qCCritical(ZW_COMMONS_LOG) << "Unable to allocate shared memory segment for shared data cache"
+                                       << "of size" << length;
+        } else {
+            qCCritical(ZW_COMMONS_LOG) << "Unable to allocate shared memory segment for shared data cache" << fileName
+                                       << "of size" << length;
         }
+        m_length = 0;
+        return;
+    }
+    header = static_cast<ZSDCHeader *>(memory);
+    try {
+        joinSetup(true);
+    } catch (...) {
         detach(false);
         throw;
-    }
-    if (m_fd >= 0 && soleUser) {
-        retryOnInterrupt(::flock, m_fd, LOCK_SH);
     }
 }
 
@@ -628,7 +646,7 @@ void ZSDCMapping::probeAccess()
     }
 }
 
-void ZSDCMapping::joinSetup(bool soleUser)
+bool ZSDCMapping::joinSetup(bool soleUser)
 {
     unsigned long wait = 8;
     while (atomicLoad(&header->ready) != readyUsable) {
@@ -642,7 +660,7 @@ void ZSDCMapping::joinSetup(bool soleUser)
                     << "Unable to perform initial setup, this system probably does not really support process-shared "
                        "pthreads or semaphores, even though it claims otherwise.";
                 detach(false);
-                return;
+                return true;
             }
             soleUser = false;
         } else {
@@ -654,7 +672,9 @@ void ZSDCMapping::joinSetup(bool soleUser)
     if (header->version != formatVersion) {
         throw ZSDCCorrupted(QLatin1String("Wrong version of cache ") + m_fileName);
     }
-    adoptStoredGeometry();
+    if (!adoptStoredGeometry()) {
+        return false;
+    }
 
     m_lockKind = header->lockKind;
     if (!lockKindUsable(m_lockKind)) {
@@ -673,6 +693,7 @@ void ZSDCMapping::joinSetup(bool soleUser)
         }
     }
     makeLock();
+    return true;
 }
 
 bool ZSDCMapping::performInitialSetup()
@@ -721,8 +742,9 @@ bool ZSDCMapping::performInitialSetup()
 }
 
 // A segment made by another process with other sizes is used with its own
-// sizes, once the file is known to be long enough for them.
-void ZSDCMapping::adoptStoredGeometry()
+// sizes, once the file is known to be long enough for them. Returns false
+// when this process cannot map that much.
+bool ZSDCMapping::adoptStoredGeometry()
 {
     const unsigned int storedCacheSize = header->cacheSize;
     const unsigned int storedPageSize = unsigned(atomicLoad(&header->pageSize));
@@ -733,7 +755,7 @@ void ZSDCMapping::adoptStoredGeometry()
     if (storedLength == m_length) {
         m_cacheSize = storedCacheSize;
         m_pageSize = storedPageSize;
-        return;
+        return true;
     }
     struct stat info;
     if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || quint64(info.st_size) < storedLength) {
@@ -741,7 +763,8 @@ void ZSDCMapping::adoptStoredGeometry()
     }
     void *memory = ::mmap(nullptr, storedLength, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
     if (memory == MAP_FAILED) {
-        throw ZSDCCorrupted(QLatin1String("Cache is inaccessible ") + m_fileName);
+        // Out of address space, not a damaged file: the others keep using it.
+        return false;
     }
     ::munmap(header, m_length);
     header = static_cast<ZSDCHeader *>(memory);
@@ -752,6 +775,7 @@ void ZSDCMapping::adoptStoredGeometry()
     }
     m_cacheSize = storedCacheSize;
     m_pageSize = storedPageSize;
+    return true;
 }
 
 void ZSDCMapping::makeLock()
@@ -1044,11 +1068,13 @@ struct Operations {
         char *start = reinterpret_cast<char *>(pageOrThrow(firstPage));
         const size_t room = size_t(freed) * layout.pageSize;
         mapping.boundsCheck(start, room);
-        const QByteArray oldKey(start, qsizetype(::strnlen(start, room)));
-        const QByteArray marker = "ENTRY " + QByteArray::number(position) + " REMOVED: " + oldKey;
-        const size_t length = std::min(size_t(marker.size()), room - 1);
-        std::memcpy(start, marker.constData(), length);
-        start[length] = '\0';
+        // Built in place: nothing is allocated while the lock is held.
+        char prefix[32];
+        const auto prefixLength = size_t(std::snprintf(prefix, sizeof prefix, "ENTRY %u REMOVED: ", position));
+        const size_t keyLength = std::min(::strnlen(start, room), room - 1 - prefixLength);
+        std::memmove(start + prefixLength, start, keyLength);
+        std::memcpy(start, prefix, prefixLength);
+        start[prefixLength + keyLength] = '\0';
 
         clearEntry(entry);
     }
@@ -1159,9 +1185,11 @@ struct Operations {
             }
         });
 
-        auto positionOf = [indexCount](const ZSDCIndexEntry &copy) {
+        // A negative position is an unused entry: in the first phase it
+        // means every item is gone and there is still too little room.
+        auto positionOf = [indexCount](const ZSDCIndexEntry &copy, bool negativeIsValid) {
             const int position = copy.firstPage;
-            if (position >= 0 && unsigned(position) >= indexCount) {
+            if ((position < 0 && !negativeIsValid) || (position >= 0 && unsigned(position) >= indexCount)) {
                 qCCritical(ZW_COMMONS_LOG)
                     << "Trying to remove index" << position << "out-of-bounds for index table of size" << indexCount;
                 throw ZSDCCorrupted();
@@ -1171,10 +1199,7 @@ struct Operations {
 
         size_t next = 0;
         for (; next < order.size() && header->freePages < pages; ++next) {
-            const int position = positionOf(order[next]);
-            if (position < 0) {
-                throw ZSDCCorrupted();
-            }
+            const int position = positionOf(order[next], false);
             qCDebug(ZW_COMMONS_LOG) << "Removing entry of" << layout.index[position].totalItemSize << "size";
             removeEntry(unsigned(position));
         }
@@ -1182,7 +1207,7 @@ struct Operations {
         defragment();
         unsigned int run = findFreeRun(pages);
         for (; run >= pageCount && next < order.size(); ++next) {
-            const int position = positionOf(order[next]);
+            const int position = positionOf(order[next], true);
             if (position < 0) {
                 defragment();
                 return findFreeRun(pages);
@@ -1407,8 +1432,10 @@ void ZSharedDataCachePrivate::openSegment()
     const unsigned int cacheSize = plannedCacheSize(m_defaultCacheSize, pageSize);
     const QString location = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     const QString path = cachePath(m_cacheName);
-    if (location.isEmpty() || !QDir().mkpath(location)) {
-        qCWarning(ZW_COMMONS_LOG) << "Failed to create cache dir" << location;
+    // A name with slashes places the file in subdirectories of the location.
+    const QString directory = QFileInfo(path).absolutePath();
+    if (location.isEmpty() || !QDir().mkpath(directory)) {
+        qCWarning(ZW_COMMONS_LOG) << "Failed to create cache dir" << directory;
     }
 
     const quint64 size = segmentSizeFor(cacheSize, pageSize);

@@ -185,9 +185,12 @@ public:
 private:
     void mapFile(unsigned int length);
     void probeAccess();
-    void joinSetup(bool soleUser);
+    // Waits for (or performs) the segment's set-up and makes the lock
+    // handle. Returns false when the segment is larger than this process
+    // can map; a failed set-up leaves no segment and returns true.
+    bool joinSetup(bool soleUser);
     bool performInitialSetup();
-    void adoptStoredGeometry();
+    bool adoptStoredGeometry();
     void makeLock();
 
     std::unique_ptr<ZSDCLock> m_lock;
