@@ -28,6 +28,7 @@ class ZW6COMMONS_EXPORT ZMacroExpanderBase
 public:
     /** Creates an expander with escape character @p c (null for none). */
     explicit ZMacroExpanderBase(QChar c = QLatin1Char('%'));
+    /** Destroys the expander. */
     virtual ~ZMacroExpanderBase();
 
     /** Expands every macro of @p str in place; the words of one macro are joined with spaces. */
