@@ -242,6 +242,14 @@ void ZMacroExpanderTest::shellQuote_data()
         << QStringLiteral("$(( $((1)) + (%f) ))") << words({ "2" }) << QStringLiteral("$(( $((1)) + (2) ))");
     QTest::newRow("escaped macro") << QStringLiteral("\\%f") << its << QStringLiteral("\\%f");
     QTest::newRow("dollar before macro") << QStringLiteral("$%f") << its << QStringLiteral("$%f");
+    QTest::newRow("comment") << QStringLiteral("echo hi # %f 'x") << words({ "a\nrm x #" })
+                             << QStringLiteral("echo hi # a\\ rm\\ x\\ \\# 'x");
+    QTest::newRow("comment in a command substitution")
+        << QStringLiteral("$(a #%f)\n)") << its << QStringLiteral("$(a #it\\'s)\n)");
+    QTest::newRow("comment in a false arithmetic start")
+        << QStringLiteral("$(( #%f)\n) )") << words({ "))" }) << QStringLiteral("$(( #\\)\\))\n) )");
+    QTest::newRow("# inside a word") << QStringLiteral("a\\ #%f x#%f") << its
+                                     << QStringLiteral("a\\ #'it'\\''s' x#'it'\\''s'");
     QTest::newRow("brace group") << QStringLiteral("{ a %f; }") << its << QStringLiteral("{ a 'it'\\''s'; }");
     for (const char *context : { "x%fy", "\"x%fy\"", "'x%fy'", "$'x%fy'", "$(x%fy)" }) {
         QString expected = QString::fromLatin1(context);
@@ -266,7 +274,7 @@ void ZMacroExpanderTest::shellQuoteFailures_data()
 {
     QTest::addColumn<QString>("input");
     for (const char *input : { "'a", "\"a", "$'a", "$\"a", "$(a", "${a", "$((a", "(a", "{a", "(a}", "{a)", "a `b",
-                               "\"`b\\`\"", "a\\", "a$", "$((a) ", "\"${a\"" }) {
+                               "\"`b\\`\"", "a\\", "a$", "$((a) ", "\"${a\"", "$(a #)" }) {
         QTest::addRow("%s", input) << QString::fromLatin1(input);
     }
 }
@@ -354,6 +362,8 @@ void ZMacroExpanderTest::expansionsMatchShell()
         { "{ @H %f; }", Words },
         { "( @H %f )", Words },
         { "@H x%f'y'", Glued },
+        { "@H %f # %f 'x", Words },
+        { ": $(@H %f >&3 #%f\n)", Words },
     };
     if (bash) {
         contexts.append({ "@H $'%f'", Joined });

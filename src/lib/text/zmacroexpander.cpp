@@ -17,6 +17,7 @@ enum class Kind {
     BraceSubstitution, // ${...}
     BraceGroup, // a bare {...}
     Arithmetic, // $((...))
+    Comment, // from a # that starts a word to the end of the line
 };
 
 struct ScanState {
@@ -40,6 +41,24 @@ struct Snapshot {
 bool isAsciiSpecial(char16_t c)
 {
     return c < 128 && !ZMacroRecognition::isIdentifierChar(QChar(c));
+}
+
+// Whether a # at @p pos of @p str starts a comment: it must begin a word,
+// after a blank or an operator character that no backslash escapes.
+bool startsWord(const QString &str, int pos)
+{
+    if (pos == 0) {
+        return true;
+    }
+    const char16_t before = str.at(pos - 1).unicode();
+    if (!QStringView(u" \t\n;&|()<>").contains(QChar(before))) {
+        return false;
+    }
+    int backslashes = 0;
+    for (int i = pos - 2; i >= 0 && str.at(i) == QLatin1Char('\\'); --i) {
+        ++backslashes;
+    }
+    return backslashes % 2 == 0;
 }
 
 bool isDoubleQuoteSpecial(char16_t c)
@@ -74,6 +93,13 @@ QString quoteForContext(const QStringList &words, const ScanState &state)
 {
     if (words.isEmpty()) {
         return QString();
+    }
+    if (state.kind == Kind::Comment) {
+        // The shell ignores a comment up to the end of the line: a newline
+        // of the text would end it and let the rest run. The backslashes
+        // keep the text inert where a comment turns out to lie in what
+        // first read as $((...)), so that no ) of it can close that.
+        return escapeText(words.join(QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')), isAsciiSpecial);
     }
     const QLatin1String closeEscapeOpen("'\\''");
     if (state.inArithmetic) {
@@ -240,6 +266,13 @@ bool ZMacroExpanderBase::expandMacrosShellQuote(QString &str, int &pos)
         }
 
         const char16_t c = str.at(p).unicode();
+        if (state.kind == Kind::Comment) {
+            if (c == u'\n') {
+                leave();
+            }
+            ++p;
+            continue;
+        }
         if (state.kind == Kind::SingleQuoted) {
             if (c == u'\'') {
                 leave();
@@ -391,7 +424,16 @@ bool ZMacroExpanderBase::expandMacrosShellQuote(QString &str, int &pos)
             }
             break;
         }
+        if (c == u'#' && !state.inDoubleQuotes && !state.inArithmetic
+            && (state.kind == Kind::Unquoted || state.kind == Kind::Parenthesised || state.kind == Kind::BraceGroup)
+            && startsWord(str, p)) {
+            // Quotes and parentheses mean nothing in a comment.
+            enter(Kind::Comment, false, false);
+        }
         ++p;
+    }
+    if (state.kind == Kind::Comment) {
+        leave(); // a comment may run to the end of the string
     }
     pos = p;
     return stack.isEmpty();

@@ -38,7 +38,8 @@ public:
      * Expands the macros of the shell command line @p str in place, from
      * position @p pos on, quoting each expansion so that the shell sees
      * exactly its words in the context where it stands (unquoted, in single,
-     * double or $'...' quotes, in command or parameter substitutions).
+     * double or $'...' quotes, in command or parameter substitutions, or in
+     * a comment, whose expansions never hold a newline).
      * Backquoted commands are rewritten as $( ... ).
      *
      * Scanning stops at the end or at a ) or } that closes nothing; @p pos
