@@ -238,6 +238,12 @@ void ZMacroExpanderTest::shellQuote_data()
         << QStringLiteral("\"$((x %f) )\"") << words({ "a}b" }) << QStringLiteral("\"$((x 'a}b') )\"");
     QTest::newRow("arithmetic escapes everything")
         << QStringLiteral("$((1+%f))") << words({ "a)b c" }) << QStringLiteral("$((1+a\\)b\\ c))");
+    QTest::newRow("arithmetic command") << QStringLiteral("(( x = %f ))") << words({ "$(a)" })
+                                        << QStringLiteral("(( x = \\$\\(a\\) ))");
+    QTest::newRow("nested subshells") << QStringLiteral("((ls %f) )") << words({ "x y" })
+                                      << QStringLiteral("((ls 'x y') )");
+    QTest::newRow("parentheses in arithmetic")
+        << QStringLiteral("$(( ((1+%f)*2) ))") << words({ "a)" }) << QStringLiteral("$(( ((1+a\\))*2) ))");
     QTest::newRow("nested arithmetic closing first")
         << QStringLiteral("$(( $((1)) + (%f) ))") << words({ "2" }) << QStringLiteral("$(( $((1)) + (2) ))");
     QTest::newRow("escaped macro") << QStringLiteral("\\%f") << its << QStringLiteral("\\%f");
@@ -418,11 +424,21 @@ void ZMacroExpanderTest::arithmeticCannotBeLeft()
     const QStringList templates{
         QStringLiteral(": $((1+%f))"),   QStringLiteral(": \"$((1+%f))\""),   QStringLiteral(": $((1+'%f'))"),
         QStringLiteral(": $(( (%f) ))"), QStringLiteral(": \"$(( {%f} ))\""), QStringLiteral(": $((1+$'%f'))"),
+        QStringLiteral("(( 1+%f ))"),    QStringLiteral("(( 1+'%f' ))"),
     };
     const QStringList values{
-        QStringLiteral("1)); @H; : $((1"), QStringLiteral("$(@H)"),          QStringLiteral("`@H`"),
-        QStringLiteral("1))$(@H)"),        QStringLiteral("'$(@H)'"),        QStringLiteral("\"$(@H)\""),
-        QStringLiteral("1)\n@H\n: $((1"),  QStringLiteral("x}\"'$(@H)'\"{"),
+        QStringLiteral("1)); @H; : $((1"),
+        QStringLiteral("$(@H)"),
+        QStringLiteral("`@H`"),
+        QStringLiteral("1))$(@H)"),
+        QStringLiteral("'$(@H)'"),
+        QStringLiteral("\"$(@H)\""),
+        QStringLiteral("1)\n@H\n: $((1"),
+        QStringLiteral("x}\"'$(@H)'\"{"),
+        // The helper's words reach the script's output even from inside a
+        // command substitution.
+        QStringLiteral("$(@H >&3)"),
+        QStringLiteral("`@H >&3`"),
     };
     for (const QString &templ : templates) {
         for (const QString &value : values) {

@@ -246,6 +246,15 @@ bool ZMacroExpanderBase::expandMacrosShellQuote(QString &str, int &pos)
     };
 
     int p = qBound(0, pos, int(str.size()));
+    // Enters an arithmetic expression whose (( ends just before p, with a
+    // snapshot to rescan from should it turn out to be two parentheses.
+    const auto enterArithmetic = [&] {
+        // Shells match quotes afresh inside $((...)), even within double
+        // quotes; scanning it so also keeps a false start read the same way
+        // as its rescan.
+        enter(Kind::Arithmetic, false, true);
+        snapshots.append(Snapshot{ str, p });
+    };
     while (p < str.size()) {
         int length = 0;
         if (escape.isNull()) {
@@ -331,12 +340,8 @@ bool ZMacroExpanderBase::expandMacrosShellQuote(QString &str, int &pos)
                 ++p;
             } else if (next == u'(') {
                 if (at(p + 1) == u'(') {
-                    // Shells match quotes afresh inside $((...)), even
-                    // within double quotes; scanning it so also keeps a
-                    // false start read the same way as its rescan.
-                    enter(Kind::Arithmetic, false, true);
                     p += 2;
-                    snapshots.append(Snapshot{ str, p });
+                    enterArithmetic();
                 } else {
                     enter(Kind::Parenthesised, false, false);
                     ++p;
@@ -382,6 +387,13 @@ bool ZMacroExpanderBase::expandMacrosShellQuote(QString &str, int &pos)
             continue;
         }
         if (c == u'(') {
+            if (at(p + 1) == u'(' && !state.inArithmetic) {
+                // bash reads a bare ((...)) as an arithmetic command, with
+                // the same expansions as in $((...)).
+                p += 2;
+                enterArithmetic();
+                continue;
+            }
             enter(Kind::Parenthesised, state.inDoubleQuotes, state.inArithmetic);
             ++p;
             continue;
