@@ -254,6 +254,8 @@ void ZMacroExpanderTest::shellQuote_data()
         << QStringLiteral("$(a #%f)\n)") << its << QStringLiteral("$(a #it\\'s)\n)");
     QTest::newRow("comment in a false arithmetic start")
         << QStringLiteral("$(( #%f)\n) )") << words({ "))" }) << QStringLiteral("$(( #\\)\\))\n) )");
+    QTest::newRow("# after a command substitution")
+        << QStringLiteral("$(a)#'%f'") << its << QStringLiteral("$(a)#'it'\\''s'");
     QTest::newRow("# inside a word") << QStringLiteral("a\\ #%f x#%f") << its
                                      << QStringLiteral("a\\ #'it'\\''s' x#'it'\\''s'");
     QTest::newRow("brace group") << QStringLiteral("{ a %f; }") << its << QStringLiteral("{ a 'it'\\''s'; }");

@@ -44,14 +44,15 @@ bool isAsciiSpecial(char16_t c)
 }
 
 // Whether a # at @p pos of @p str starts a comment: it must begin a word,
-// after a blank or an operator character that no backslash escapes.
+// after a blank or an operator character that no backslash escapes. A )
+// does not count: after $(...) the word goes on.
 bool startsWord(const QString &str, int pos)
 {
     if (pos == 0) {
         return true;
     }
     const char16_t before = str.at(pos - 1).unicode();
-    if (!QStringView(u" \t\n;&|()<>").contains(QChar(before))) {
+    if (!QStringView(u" \t\n;&|(<>").contains(QChar(before))) {
         return false;
     }
     int backslashes = 0;
