@@ -238,10 +238,26 @@ void ZMacroExpanderTest::shellQuote_data()
         << QStringLiteral("\"$((x %f) )\"") << words({ "a}b" }) << QStringLiteral("\"$((x 'a}b') )\"");
     QTest::newRow("arithmetic escapes everything")
         << QStringLiteral("$((1+%f))") << words({ "a)b c" }) << QStringLiteral("$((1+a\\)b\\ c))");
+    QTest::newRow("arithmetic command") << QStringLiteral("(( x = %f ))") << words({ "$(a)" })
+                                        << QStringLiteral("(( x = \\$\\(a\\) ))");
+    QTest::newRow("nested subshells") << QStringLiteral("((ls %f) )") << words({ "x y" })
+                                      << QStringLiteral("((ls 'x y') )");
+    QTest::newRow("parentheses in arithmetic")
+        << QStringLiteral("$(( ((1+%f)*2) ))") << words({ "a)" }) << QStringLiteral("$(( ((1+a\\))*2) ))");
     QTest::newRow("nested arithmetic closing first")
         << QStringLiteral("$(( $((1)) + (%f) ))") << words({ "2" }) << QStringLiteral("$(( $((1)) + (2) ))");
     QTest::newRow("escaped macro") << QStringLiteral("\\%f") << its << QStringLiteral("\\%f");
     QTest::newRow("dollar before macro") << QStringLiteral("$%f") << its << QStringLiteral("$%f");
+    QTest::newRow("comment") << QStringLiteral("echo hi # %f 'x") << words({ "a\nrm x #" })
+                             << QStringLiteral("echo hi # a\\ rm\\ x\\ \\# 'x");
+    QTest::newRow("comment in a command substitution")
+        << QStringLiteral("$(a #%f)\n)") << its << QStringLiteral("$(a #it\\'s)\n)");
+    QTest::newRow("comment in a false arithmetic start")
+        << QStringLiteral("$(( #%f)\n) )") << words({ "))" }) << QStringLiteral("$(( #\\)\\))\n) )");
+    QTest::newRow("# after a command substitution")
+        << QStringLiteral("$(a)#'%f'") << its << QStringLiteral("$(a)#'it'\\''s'");
+    QTest::newRow("# inside a word") << QStringLiteral("a\\ #%f x#%f") << its
+                                     << QStringLiteral("a\\ #'it'\\''s' x#'it'\\''s'");
     QTest::newRow("brace group") << QStringLiteral("{ a %f; }") << its << QStringLiteral("{ a 'it'\\''s'; }");
     for (const char *context : { "x%fy", "\"x%fy\"", "'x%fy'", "$'x%fy'", "$(x%fy)" }) {
         QString expected = QString::fromLatin1(context);
@@ -266,7 +282,7 @@ void ZMacroExpanderTest::shellQuoteFailures_data()
 {
     QTest::addColumn<QString>("input");
     for (const char *input : { "'a", "\"a", "$'a", "$\"a", "$(a", "${a", "$((a", "(a", "{a", "(a}", "{a)", "a `b",
-                               "\"`b\\`\"", "a\\", "a$", "$((a) ", "\"${a\"" }) {
+                               "\"`b\\`\"", "a\\", "a$", "$((a) ", "\"${a\"", "$(a #)" }) {
         QTest::addRow("%s", input) << QString::fromLatin1(input);
     }
 }
@@ -354,6 +370,8 @@ void ZMacroExpanderTest::expansionsMatchShell()
         { "{ @H %f; }", Words },
         { "( @H %f )", Words },
         { "@H x%f'y'", Glued },
+        { "@H %f # %f 'x", Words },
+        { ": $(@H %f >&3 #%f\n)", Words },
     };
     if (bash) {
         contexts.append({ "@H $'%f'", Joined });
@@ -408,11 +426,21 @@ void ZMacroExpanderTest::arithmeticCannotBeLeft()
     const QStringList templates{
         QStringLiteral(": $((1+%f))"),   QStringLiteral(": \"$((1+%f))\""),   QStringLiteral(": $((1+'%f'))"),
         QStringLiteral(": $(( (%f) ))"), QStringLiteral(": \"$(( {%f} ))\""), QStringLiteral(": $((1+$'%f'))"),
+        QStringLiteral("(( 1+%f ))"),    QStringLiteral("(( 1+'%f' ))"),
     };
     const QStringList values{
-        QStringLiteral("1)); @H; : $((1"), QStringLiteral("$(@H)"),          QStringLiteral("`@H`"),
-        QStringLiteral("1))$(@H)"),        QStringLiteral("'$(@H)'"),        QStringLiteral("\"$(@H)\""),
-        QStringLiteral("1)\n@H\n: $((1"),  QStringLiteral("x}\"'$(@H)'\"{"),
+        QStringLiteral("1)); @H; : $((1"),
+        QStringLiteral("$(@H)"),
+        QStringLiteral("`@H`"),
+        QStringLiteral("1))$(@H)"),
+        QStringLiteral("'$(@H)'"),
+        QStringLiteral("\"$(@H)\""),
+        QStringLiteral("1)\n@H\n: $((1"),
+        QStringLiteral("x}\"'$(@H)'\"{"),
+        // The helper's words reach the script's output even from inside a
+        // command substitution.
+        QStringLiteral("$(@H >&3)"),
+        QStringLiteral("`@H >&3`"),
     };
     for (const QString &templ : templates) {
         for (const QString &value : values) {

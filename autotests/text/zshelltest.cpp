@@ -313,6 +313,7 @@ void ZShellTest::tildeExpand_data()
     QTest::newRow("slash") << QStringLiteral("~/a/b") << m_home + QLatin1String("/a/b");
     QTest::newRow("own name") << QLatin1Char('~') + recordName() << m_home;
     QTest::newRow("unknown user") << QStringLiteral("~nosuchuser9/a") << QString();
+    QTest::newRow("name with a NUL") << QStringLiteral("~root") + QChar(u'\0') + QStringLiteral("x/a") << QString();
     QTest::newRow("escaped") << QStringLiteral("\\~x") << QStringLiteral("~x");
     QTest::newRow("inside") << QStringLiteral("x~") << QStringLiteral("x~");
     QTest::newRow("lone backslash") << QStringLiteral("\\") << QStringLiteral("\\");

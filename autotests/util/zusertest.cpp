@@ -280,8 +280,10 @@ void ZUserTest::comment()
 
 void ZUserTest::invalid()
 {
+    // A name cut short at a NUL would find another account.
+    const QString cutShort = QStringLiteral("root") + QChar(u'\0') + QStringLiteral("x");
     const QList<ZUser> users{ ZUser(QStringLiteral("nosuchuser9")), ZUser(static_cast<const char *>(nullptr)),
-                              ZUser(static_cast<const passwd *>(nullptr)), ZUser(ZUserId()) };
+                              ZUser(static_cast<const passwd *>(nullptr)), ZUser(ZUserId()), ZUser(cutShort) };
     for (const ZUser &user : users) {
         QVERIFY(!user.isValid());
         QVERIFY(!user.isSuperUser());
@@ -295,6 +297,9 @@ void ZUserTest::invalid()
     }
     QVERIFY(!ZUserGroup(QStringLiteral("nosuchgroup9")).isValid());
     QVERIFY(!ZUserGroup(static_cast<const char *>(nullptr)).isValid());
+    QVERIFY(!ZUserGroup(cutShort).isValid());
+    QVERIFY(!ZUserId::fromName(cutShort).isValid());
+    QVERIFY(!ZGroupId::fromName(cutShort).isValid());
     QVERIFY(ZUserGroup(static_cast<const group *>(nullptr)) != ZUserGroup(static_cast<const group *>(nullptr)));
     QVERIFY(ZUser::allUsers().isEmpty());
     QVERIFY(ZUser::allUserNames(5).isEmpty());

@@ -17,6 +17,7 @@ enum class Kind {
     BraceSubstitution, // ${...}
     BraceGroup, // a bare {...}
     Arithmetic, // $((...))
+    Comment, // from a # that starts a word to the end of the line
 };
 
 struct ScanState {
@@ -40,6 +41,25 @@ struct Snapshot {
 bool isAsciiSpecial(char16_t c)
 {
     return c < 128 && !ZMacroRecognition::isIdentifierChar(QChar(c));
+}
+
+// Whether a # at @p pos of @p str starts a comment: it must begin a word,
+// after a blank or an operator character that no backslash escapes. A )
+// does not count: after $(...) the word goes on.
+bool startsWord(const QString &str, int pos)
+{
+    if (pos == 0) {
+        return true;
+    }
+    const char16_t before = str.at(pos - 1).unicode();
+    if (!QStringView(u" \t\n;&|(<>").contains(QChar(before))) {
+        return false;
+    }
+    int backslashes = 0;
+    for (int i = pos - 2; i >= 0 && str.at(i) == QLatin1Char('\\'); --i) {
+        ++backslashes;
+    }
+    return backslashes % 2 == 0;
 }
 
 bool isDoubleQuoteSpecial(char16_t c)
@@ -74,6 +94,13 @@ QString quoteForContext(const QStringList &words, const ScanState &state)
 {
     if (words.isEmpty()) {
         return QString();
+    }
+    if (state.kind == Kind::Comment) {
+        // The shell ignores a comment up to the end of the line: a newline
+        // of the text would end it and let the rest run. The backslashes
+        // keep the text inert where a comment turns out to lie in what
+        // first read as $((...)), so that no ) of it can close that.
+        return escapeText(words.join(QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')), isAsciiSpecial);
     }
     const QLatin1String closeEscapeOpen("'\\''");
     if (state.inArithmetic) {
@@ -220,6 +247,15 @@ bool ZMacroExpanderBase::expandMacrosShellQuote(QString &str, int &pos)
     };
 
     int p = qBound(0, pos, int(str.size()));
+    // Enters an arithmetic expression whose (( ends just before p, with a
+    // snapshot to rescan from should it turn out to be two parentheses.
+    const auto enterArithmetic = [&] {
+        // Shells match quotes afresh inside $((...)), even within double
+        // quotes; scanning it so also keeps a false start read the same way
+        // as its rescan.
+        enter(Kind::Arithmetic, false, true);
+        snapshots.append(Snapshot{ str, p });
+    };
     while (p < str.size()) {
         int length = 0;
         if (escape.isNull()) {
@@ -240,6 +276,13 @@ bool ZMacroExpanderBase::expandMacrosShellQuote(QString &str, int &pos)
         }
 
         const char16_t c = str.at(p).unicode();
+        if (state.kind == Kind::Comment) {
+            if (c == u'\n') {
+                leave();
+            }
+            ++p;
+            continue;
+        }
         if (state.kind == Kind::SingleQuoted) {
             if (c == u'\'') {
                 leave();
@@ -298,12 +341,8 @@ bool ZMacroExpanderBase::expandMacrosShellQuote(QString &str, int &pos)
                 ++p;
             } else if (next == u'(') {
                 if (at(p + 1) == u'(') {
-                    // Shells match quotes afresh inside $((...)), even
-                    // within double quotes; scanning it so also keeps a
-                    // false start read the same way as its rescan.
-                    enter(Kind::Arithmetic, false, true);
                     p += 2;
-                    snapshots.append(Snapshot{ str, p });
+                    enterArithmetic();
                 } else {
                     enter(Kind::Parenthesised, false, false);
                     ++p;
@@ -349,6 +388,13 @@ bool ZMacroExpanderBase::expandMacrosShellQuote(QString &str, int &pos)
             continue;
         }
         if (c == u'(') {
+            if (at(p + 1) == u'(' && !state.inArithmetic) {
+                // bash reads a bare ((...)) as an arithmetic command, with
+                // the same expansions as in $((...)).
+                p += 2;
+                enterArithmetic();
+                continue;
+            }
             enter(Kind::Parenthesised, state.inDoubleQuotes, state.inArithmetic);
             ++p;
             continue;
@@ -391,7 +437,16 @@ bool ZMacroExpanderBase::expandMacrosShellQuote(QString &str, int &pos)
             }
             break;
         }
+        if (c == u'#' && !state.inDoubleQuotes && !state.inArithmetic
+            && (state.kind == Kind::Unquoted || state.kind == Kind::Parenthesised || state.kind == Kind::BraceGroup)
+            && startsWord(str, p)) {
+            // Quotes and parentheses mean nothing in a comment.
+            enter(Kind::Comment, false, false);
+        }
         ++p;
+    }
+    if (state.kind == Kind::Comment) {
+        leave(); // a comment may run to the end of the string
     }
     pos = p;
     return stack.isEmpty();

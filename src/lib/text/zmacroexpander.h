@@ -28,6 +28,7 @@ class ZW6COMMONS_EXPORT ZMacroExpanderBase
 public:
     /** Creates an expander with escape character @p c (null for none). */
     explicit ZMacroExpanderBase(QChar c = QLatin1Char('%'));
+    /** Destroys the expander. */
     virtual ~ZMacroExpanderBase();
 
     /** Expands every macro of @p str in place; the words of one macro are joined with spaces. */
@@ -37,7 +38,8 @@ public:
      * Expands the macros of the shell command line @p str in place, from
      * position @p pos on, quoting each expansion so that the shell sees
      * exactly its words in the context where it stands (unquoted, in single,
-     * double or $'...' quotes, in command or parameter substitutions).
+     * double or $'...' quotes, in command or parameter substitutions, or in
+     * a comment, whose expansions never hold a newline).
      * Backquoted commands are rewritten as $( ... ).
      *
      * Scanning stops at the end or at a ) or } that closes nothing; @p pos

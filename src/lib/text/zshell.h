@@ -25,6 +25,7 @@ enum Option {
      */
     FailOnMeta = 2,
 };
+/** A combination of Option values. */
 Q_DECLARE_FLAGS(Options, Option)
 
 /** The outcome of splitArgs(). */

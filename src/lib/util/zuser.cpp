@@ -45,6 +45,13 @@ void withPasswordRecord(Lookup lookup, Use use)
     use(rc == 0 ? found : nullptr);
 }
 
+// Whether @p name can name an account at all: the database sees names as C
+// strings, so one with a NUL would be cut short and find another account.
+bool isLookupName(const QString &name)
+{
+    return !name.contains(QChar(u'\0'));
+}
+
 QString fromLocal(const char *text)
 {
     return text ? QString::fromLocal8Bit(text) : QString();
@@ -59,7 +66,7 @@ Id idFromName(const QString &name, const char *what, Lookup lookup)
         return Id();
     }
     errno = 0;
-    const auto id = lookup(name.toLocal8Bit().constData());
+    const auto id = isLookupName(name) ? lookup(name.toLocal8Bit().constData()) : std::nullopt;
     if (!id) {
         qCWarning(ZW_COMMONS_LOG, "Failed to lookup %s %s: %s", what, qPrintable(name), strerror(errno));
         return Id();
@@ -150,6 +157,11 @@ public:
         return result;
     }
 
+    static ZUserPrivate *byName(const QString &name)
+    {
+        return isLookupName(name) ? byName(name.toLocal8Bit().constData()) : new ZUserPrivate;
+    }
+
     static ZUserPrivate *byName(const char *name)
     {
         if (!name) {
@@ -207,7 +219,7 @@ ZUser::ZUser(ZUserId uid)
 { }
 
 ZUser::ZUser(const QString &name)
-    : d(ZUserPrivate::byName(name.toLocal8Bit().constData()))
+    : d(ZUserPrivate::byName(name))
 { }
 
 ZUser::ZUser(const char *name)
@@ -404,7 +416,7 @@ ZUserGroup::ZUserGroup(ZGroupId gid)
 { }
 
 ZUserGroup::ZUserGroup(const QString &name)
-    : d(new ZUserGroupPrivate(getgrnam(name.toLocal8Bit().constData())))
+    : d(new ZUserGroupPrivate(isLookupName(name) ? getgrnam(name.toLocal8Bit().constData()) : nullptr))
 { }
 
 ZUserGroup::ZUserGroup(const char *name)

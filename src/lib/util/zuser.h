@@ -132,6 +132,7 @@ public:
     ZUser(const ZUser &other);
     /** Shares the data of @p other. */
     ZUser &operator=(const ZUser &other);
+    /** Releases this copy's share of the data. */
     ~ZUser();
 
     /** True when both users are valid and have the same user id; login names are not compared. */
@@ -207,6 +208,7 @@ public:
     ZUserGroup(const ZUserGroup &other);
     /** Shares the data of @p other. */
     ZUserGroup &operator=(const ZUserGroup &other);
+    /** Releases this copy's share of the data. */
     ~ZUserGroup();
 
     /** True when both groups are valid and have the same group id. */
