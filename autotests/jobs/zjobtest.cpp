@@ -1,6 +1,7 @@
 #include <QLoggingCategory>
 #include <QMetaMethod>
 #include <QPointer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -228,6 +229,7 @@ private Q_SLOTS:
     void trackerOverridingUnregisterSeesFinished();
     void trackerUnregisterStopsEverything();
     void trackerInAnotherThread();
+    void trackerInAnotherThreadOutlivesItsJob();
 
     void delegateFlags();
     void delegateErrorHandling_data();
@@ -866,6 +868,53 @@ void ZJobTest::trackerInAnotherThread()
         },
         Qt::BlockingQueuedConnection);
     QCOMPARE(calls, QStringList{ QStringLiteral("total:2:12") });
+    tracker->deleteLater();
+    thread.quit();
+    thread.wait();
+}
+
+void ZJobTest::trackerInAnotherThreadOutlivesItsJob()
+{
+    QThread thread;
+    auto *tracker = new RecordingTracker;
+    tracker->moveToThread(&thread);
+    thread.start();
+    const auto trackerCalls = [tracker] {
+        QStringList calls;
+        QMetaObject::invokeMethod(
+            tracker,
+            [tracker, &calls] {
+                calls = tracker->calls;
+            },
+            Qt::BlockingQueuedConnection);
+        return calls;
+    };
+
+    // The tracker's thread is held up until both jobs have finished and the
+    // auto-deleting one is gone, so unregisterJob() runs after its deletion.
+    QSemaphore gate;
+    QMetaObject::invokeMethod(tracker, [&gate] {
+        gate.acquire();
+    });
+    QPointer<TestJob> deleted = new TestJob;
+    auto *kept = new TestJob;
+    kept->setAutoDelete(false);
+    tracker->registerJob(deleted);
+    tracker->registerJob(kept);
+    deleted->finishNow();
+    kept->finishNow();
+    processDeferredDeletes();
+    QVERIFY(deleted.isNull());
+    gate.release();
+
+    const QStringList calls = trackerCalls();
+    QCOMPARE(calls.count(QStringLiteral("unregisterJob")), 2);
+    QCOMPARE(calls.first(), QStringLiteral("unregisterJob"));
+
+    // The job that lives on is no longer followed.
+    Q_EMIT kept->infoMessage(kept, QStringLiteral("after"));
+    QVERIFY(!trackerCalls().contains(QStringLiteral("info:after")));
+    delete kept;
     tracker->deleteLater();
     thread.quit();
     thread.wait();

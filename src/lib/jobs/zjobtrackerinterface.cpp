@@ -1,5 +1,9 @@
 #include "zjobtrackerinterface.h"
 
+#include <QtCore/qthread.h>
+
+#include <memory>
+
 class ZJobTrackerInterfacePrivate
 {
 public:
@@ -8,6 +12,11 @@ public:
     { }
 
     ZJobTrackerInterface *const q;
+    // While a finished() that crossed threads is being handled: the job it
+    // came from, which may be deleted by now, and the connections that
+    // registerJob() made from it.
+    ZJob *queuedJob = nullptr;
+    const QList<QMetaObject::Connection> *queuedConnections = nullptr;
 };
 
 ZJobTrackerInterface::ZJobTrackerInterface(QObject *parent)
@@ -25,22 +34,44 @@ void ZJobTrackerInterface::registerJob(ZJob *job)
     if (!job) {
         return;
     }
-    connect(job, &ZJob::finished, this, &ZJobTrackerInterface::unregisterJob);
-    connect(job, &ZJob::finished, this, &ZJobTrackerInterface::finished);
-    connect(job, &ZJob::suspended, this, &ZJobTrackerInterface::suspended);
-    connect(job, &ZJob::resumed, this, &ZJobTrackerInterface::resumed);
-    connect(job, &ZJob::description, this, &ZJobTrackerInterface::description);
-    connect(job, &ZJob::infoMessage, this, &ZJobTrackerInterface::infoMessage);
-    connect(job, &ZJob::warning, this, &ZJobTrackerInterface::warning);
-    connect(job, &ZJob::totalAmountChanged, this, &ZJobTrackerInterface::totalAmount);
-    connect(job, &ZJob::processedAmountChanged, this, &ZJobTrackerInterface::processedAmount);
-    connect(job, &ZJob::percentChanged, this, &ZJobTrackerInterface::percent);
-    connect(job, &ZJob::speed, this, &ZJobTrackerInterface::speed);
+    // finished() reaches unregisterJob() first. When the job lives in another
+    // thread than the tracker, that call comes through the event loop, after
+    // the job may have deleted itself: the connections are then removed
+    // through their handles, without touching the job.
+    const auto connections = std::make_shared<QList<QMetaObject::Connection>>();
+    QThread *const jobThread = job->thread();
+    connections->append(connect(job, &ZJob::finished, this, [this, connections, jobThread](ZJob *finishedJob) {
+        if (QThread::currentThread() == jobThread) {
+            unregisterJob(finishedJob);
+            return;
+        }
+        d->queuedJob = finishedJob;
+        d->queuedConnections = connections.get();
+        unregisterJob(finishedJob);
+        d->queuedJob = nullptr;
+        d->queuedConnections = nullptr;
+    }));
+    connections->append(connect(job, &ZJob::finished, this, &ZJobTrackerInterface::finished));
+    connections->append(connect(job, &ZJob::suspended, this, &ZJobTrackerInterface::suspended));
+    connections->append(connect(job, &ZJob::resumed, this, &ZJobTrackerInterface::resumed));
+    connections->append(connect(job, &ZJob::description, this, &ZJobTrackerInterface::description));
+    connections->append(connect(job, &ZJob::infoMessage, this, &ZJobTrackerInterface::infoMessage));
+    connections->append(connect(job, &ZJob::warning, this, &ZJobTrackerInterface::warning));
+    connections->append(connect(job, &ZJob::totalAmountChanged, this, &ZJobTrackerInterface::totalAmount));
+    connections->append(connect(job, &ZJob::processedAmountChanged, this, &ZJobTrackerInterface::processedAmount));
+    connections->append(connect(job, &ZJob::percentChanged, this, &ZJobTrackerInterface::percent));
+    connections->append(connect(job, &ZJob::speed, this, &ZJobTrackerInterface::speed));
 }
 
 void ZJobTrackerInterface::unregisterJob(ZJob *job)
 {
     if (!job) {
+        return;
+    }
+    if (job == d->queuedJob && d->queuedConnections) {
+        for (const QMetaObject::Connection &connection : *d->queuedConnections) {
+            disconnect(connection);
+        }
         return;
     }
     job->disconnect(this);
