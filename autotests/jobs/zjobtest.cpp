@@ -850,6 +850,23 @@ void ZJobTest::trackerUnregisterStopsEverything()
     QCOMPARE(capture.messages(), QStringList());
 }
 
+namespace
+{
+// The calls a tracker in another thread has recorded, read in its thread
+// once everything queued to it before has been delivered.
+QStringList callsInTrackerThread(RecordingTracker *tracker)
+{
+    QStringList calls;
+    QMetaObject::invokeMethod(
+        tracker,
+        [tracker, &calls] {
+            calls = tracker->calls;
+        },
+        Qt::BlockingQueuedConnection);
+    return calls;
+}
+} // namespace
+
 void ZJobTest::trackerInAnotherThread()
 {
     QThread thread;
@@ -859,15 +876,7 @@ void ZJobTest::trackerInAnotherThread()
     TestJob job;
     tracker->registerJob(&job);
     job.setTotalAmount(ZJob::Directories, 12);
-    // The queued call runs in the tracker's thread, after the queued signal.
-    QStringList calls;
-    QMetaObject::invokeMethod(
-        tracker,
-        [tracker, &calls] {
-            calls = tracker->calls;
-        },
-        Qt::BlockingQueuedConnection);
-    QCOMPARE(calls, QStringList{ QStringLiteral("total:2:12") });
+    QCOMPARE(callsInTrackerThread(tracker), QStringList{ QStringLiteral("total:2:12") });
     tracker->deleteLater();
     thread.quit();
     thread.wait();
@@ -879,17 +888,6 @@ void ZJobTest::trackerInAnotherThreadOutlivesItsJob()
     auto *tracker = new RecordingTracker;
     tracker->moveToThread(&thread);
     thread.start();
-    const auto trackerCalls = [tracker] {
-        QStringList calls;
-        QMetaObject::invokeMethod(
-            tracker,
-            [tracker, &calls] {
-                calls = tracker->calls;
-            },
-            Qt::BlockingQueuedConnection);
-        return calls;
-    };
-
     // The tracker's thread is held up until both jobs have finished and the
     // auto-deleting one is gone, so unregisterJob() runs after its deletion.
     QSemaphore gate;
@@ -907,13 +905,13 @@ void ZJobTest::trackerInAnotherThreadOutlivesItsJob()
     QVERIFY(deleted.isNull());
     gate.release();
 
-    const QStringList calls = trackerCalls();
+    const QStringList calls = callsInTrackerThread(tracker);
     QCOMPARE(calls.count(QStringLiteral("unregisterJob")), 2);
     QCOMPARE(calls.first(), QStringLiteral("unregisterJob"));
 
     // The job that lives on is no longer followed.
     Q_EMIT kept->infoMessage(kept, QStringLiteral("after"));
-    QVERIFY(!trackerCalls().contains(QStringLiteral("info:after")));
+    QVERIFY(!callsInTrackerThread(tracker).contains(QStringLiteral("info:after")));
     delete kept;
     tracker->deleteLater();
     thread.quit();
