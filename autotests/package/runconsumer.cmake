@@ -23,13 +23,24 @@ if(NOT pc)
     message(FATAL_ERROR "pkg-config file ZW6Commons.pc was not installed")
 endif()
 
+# Every installed CamelCase header, included together in one source file.
+file(GLOB installed_headers RELATIVE "${prefix}/include/ZW6Commons" "${prefix}/include/ZW6Commons/*")
+set(all_headers "")
+foreach(header IN LISTS installed_headers)
+    if(NOT header MATCHES "\\.h$")
+        string(APPEND all_headers "#include <${header}>\n")
+    endif()
+endforeach()
+file(WRITE "${WORK_DIR}/allheaders.cpp" "${all_headers}")
+
 set(flags "")
 if(SANITIZE)
     set(flags "-fsanitize=address,undefined")
 endif()
 run(${CMAKE_COMMAND} -S "${CONSUMER_DIR}" -B "${WORK_DIR}/build" -G "${GENERATOR}"
     "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_PREFIX_PATH=${prefix}"
-    "-DCMAKE_CXX_FLAGS=${flags}" "-DCMAKE_EXE_LINKER_FLAGS=${flags}")
+    "-DCMAKE_CXX_FLAGS=${flags}" "-DCMAKE_EXE_LINKER_FLAGS=${flags}"
+    "-DZW6_ALL_HEADERS_SOURCE=${WORK_DIR}/allheaders.cpp")
 run(${CMAKE_COMMAND} --build "${WORK_DIR}/build")
 run("${WORK_DIR}/build/consumer")
 if(NOT last_output MATCHES "ZW6Commons 6\\.2\\.0 job=ok processed=4")
