@@ -3,6 +3,10 @@
 
 # Packages needed to build the library and run its tests.
 ZW6_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-l10n-tools)
+# The QML plug-in, its tests (a QML engine, qmllint, qmltestrunner with its
+# Qt Quick test cases) and its example.
+ZW6_PACKAGES+=(qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qtqml qml6-module-qtqml-models
+    qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qtquick qml6-module-qtquick-window)
 
 zw6_install_missing() {
     local missing=() pkg
