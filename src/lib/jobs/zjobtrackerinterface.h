@@ -59,8 +59,15 @@ protected Q_SLOTS:
     /** The speed changed. */
     virtual void speed(ZJob *job, unsigned long value);
 
+protected:
+    /** For subclasses whose private class derives from ZJobTrackerInterfacePrivate; takes ownership of @p dd. */
+    ZJobTrackerInterface(ZJobTrackerInterfacePrivate &dd, QObject *parent);
+
+    /** The private object; subclasses cast it to their own derived class. */
+    std::unique_ptr<ZJobTrackerInterfacePrivate> const d_ptr;
+
 private:
-    std::unique_ptr<ZJobTrackerInterfacePrivate> const d;
+    Q_DECLARE_PRIVATE(ZJobTrackerInterface)
 };
 
 #endif
