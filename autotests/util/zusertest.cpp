@@ -1,5 +1,7 @@
 #include <ZUser>
 
+#include "../valuesemantics.h"
+
 #include <QtCore/qdir.h>
 #include <QtCore/qfile.h>
 #include <QtCore/qprocess.h>
@@ -92,6 +94,7 @@ private Q_SLOTS:
     void comment_data();
     void comment();
     void invalid();
+    void moveAndSwap();
     void groupsOfUser();
     void groupRecords();
     void groupMembers();
@@ -305,6 +308,20 @@ void ZUserTest::invalid()
     QVERIFY(ZUser::allUserNames(5).isEmpty());
     QVERIFY(ZUserGroup::allGroups().isEmpty());
     QVERIFY(ZUserGroup::allGroupNames(5).isEmpty());
+}
+
+void ZUserTest::moveAndSwap()
+{
+    verifyValueSemantics(ZUser("root"), ZUser(static_cast<const char *>(nullptr)), [](const ZUser &user) {
+        return user.loginName();
+    });
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    verifyValueSemantics(ZUserGroup("root"), ZUserGroup(static_cast<const char *>(nullptr)),
+                         [](const ZUserGroup &group) {
+                             return group.name();
+                         });
 }
 
 // The groups of a user are those that id reports.

@@ -231,6 +231,7 @@ ZUser::ZUser(const passwd *p)
 { }
 
 ZUser::ZUser(const ZUser &other) = default;
+ZUser::ZUser(ZUser &&other) noexcept = default;
 ZUser &ZUser::operator=(const ZUser &other) = default;
 ZUser::~ZUser() = default;
 
@@ -428,6 +429,7 @@ ZUserGroup::ZUserGroup(const group *g)
 { }
 
 ZUserGroup::ZUserGroup(const ZUserGroup &other) = default;
+ZUserGroup::ZUserGroup(ZUserGroup &&other) noexcept = default;
 ZUserGroup &ZUserGroup::operator=(const ZUserGroup &other) = default;
 ZUserGroup::~ZUserGroup() = default;
 

@@ -130,10 +130,21 @@ public:
     explicit ZUser(const passwd *p);
     /** Shares the data of @p other. */
     ZUser(const ZUser &other);
+    /** Takes over the record of @p other, which can then only be assigned to or destroyed. */
+    ZUser(ZUser &&other) noexcept;
     /** Shares the data of @p other. */
     ZUser &operator=(const ZUser &other);
+    /** Takes over the record of @p other, which receives this object's record in exchange. */
+    ZUser &operator=(ZUser &&other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
     /** Releases this copy's share of the data. */
     ~ZUser();
+
+    /** Exchanges the records of this object and @p other; never fails. */
+    void swap(ZUser &other) noexcept { d.swap(other.d); }
 
     /** True when both users are valid and have the same user id; login names are not compared. */
     bool operator==(const ZUser &other) const;
@@ -184,6 +195,8 @@ private:
     QSharedDataPointer<ZUserPrivate> d;
 };
 
+Q_DECLARE_SHARED(ZUser)
+
 /**
  * One group of the operating system, read from the group database. The
  * lookups use non-reentrant libc functions: do not use them from several
@@ -206,10 +219,21 @@ public:
     explicit ZUserGroup(const group *g);
     /** Shares the data of @p other. */
     ZUserGroup(const ZUserGroup &other);
+    /** Takes over the record of @p other, which can then only be assigned to or destroyed. */
+    ZUserGroup(ZUserGroup &&other) noexcept;
     /** Shares the data of @p other. */
     ZUserGroup &operator=(const ZUserGroup &other);
+    /** Takes over the record of @p other, which receives this object's record in exchange. */
+    ZUserGroup &operator=(ZUserGroup &&other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
     /** Releases this copy's share of the data. */
     ~ZUserGroup();
+
+    /** Exchanges the records of this object and @p other; never fails. */
+    void swap(ZUserGroup &other) noexcept { d.swap(other.d); }
 
     /** True when both groups are valid and have the same group id. */
     bool operator==(const ZUserGroup &other) const;
@@ -239,5 +263,7 @@ public:
 private:
     QSharedDataPointer<ZUserGroupPrivate> d;
 };
+
+Q_DECLARE_SHARED(ZUserGroup)
 
 #endif
