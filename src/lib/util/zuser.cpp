@@ -11,38 +11,68 @@
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace
 {
 // Buffers of up to this size live on the stack.
 constexpr qsizetype stackBufferSize = 1024;
+// A record that does not fit this much is taken as not found.
+constexpr qsizetype maxBufferSize = qsizetype(64) * 1024 * 1024;
 // First guess for the number of groups a user is in.
 constexpr int initialGroupCount = 100;
 
-qsizetype passwordBufferSize()
+// The buffer size that sysconf() suggests for @p name, or the stack size.
+qsizetype suggestedBufferSize(int name)
 {
-    static const qsizetype size = [] {
-        const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
-        return suggested > 0 ? qsizetype(suggested) : stackBufferSize;
-    }();
+    const long suggested = sysconf(name);
+    return suggested > 0 ? qsizetype(qMin<long>(suggested, maxBufferSize)) : stackBufferSize;
+}
+
+// The first buffer size for a record of the password or the group database.
+qsizetype initialBufferSize(const passwd *)
+{
+    static const qsizetype size = suggestedBufferSize(_SC_GETPW_R_SIZE_MAX);
     return size;
 }
 
-// Runs a reentrant password lookup (getpwuid_r or getpwnam_r) with the
-// system's suggested buffer size and hands the record, or null, to @p use.
-// A record that does not fit the buffer counts as not found.
-template<typename Lookup, typename Use>
-void withPasswordRecord(Lookup lookup, Use use)
+qsizetype initialBufferSize(const group *)
 {
-    QVarLengthArray<char, stackBufferSize> buffer(passwordBufferSize());
-    passwd record;
-    passwd *found = nullptr;
-    int rc;
-    do {
-        rc = lookup(&record, buffer.data(), size_t(buffer.size()), &found);
-    } while (rc == EINTR);
-    use(rc == 0 ? found : nullptr);
+    static const qsizetype size = suggestedBufferSize(_SC_GETGR_R_SIZE_MAX);
+    return size;
+}
+
+// Runs the reentrant database lookup @p lookup (getpwuid_r, getpwnam_r,
+// getgrgid_r or getgrnam_r) for @p key and returns what @p use makes of the
+// record, or of null when there is none. The record lives in a buffer of its
+// own, valid while @p use runs. An interrupted lookup is repeated, and one
+// whose record does not fit is repeated with a buffer twice as large. A
+// failed lookup leaves its error in errno.
+template<typename Key, typename Record, typename Use>
+auto withRecord(int (*lookup)(Key, Record *, char *, size_t, Record **), std::common_type_t<Key> key, Use use)
+{
+    QVarLengthArray<char, stackBufferSize> buffer(initialBufferSize(static_cast<const Record *>(nullptr)));
+    Record record;
+    Record *found = nullptr;
+    for (;;) {
+        const int rc = lookup(key, &record, buffer.data(), size_t(buffer.size()), &found);
+        if (rc == EINTR) {
+            continue;
+        }
+        if (rc == ERANGE && buffer.size() < maxBufferSize) {
+            // Nothing in the buffer is worth keeping: clear it first so
+            // that growing it copies nothing.
+            const qsizetype larger = qMin(buffer.size() * 2, maxBufferSize);
+            buffer.clear();
+            buffer.resize(larger);
+            continue;
+        }
+        if (rc != 0) {
+            errno = rc;
+        }
+        return use(rc == 0 ? found : nullptr);
+    }
 }
 
 // Whether @p name can name an account at all: the database sees names as C
@@ -88,8 +118,9 @@ ZUserId ZUserId::currentEffectiveUserId()
 ZUserId ZUserId::fromName(const QString &name)
 {
     return idFromName<ZUserId>(name, "user", [](const char *n) {
-        const passwd *p = getpwnam(n);
-        return p ? std::optional<uid_t>(p->pw_uid) : std::nullopt;
+        return withRecord(getpwnam_r, n, [](const passwd *p) {
+            return p ? std::optional<uid_t>(p->pw_uid) : std::nullopt;
+        });
     });
 }
 
@@ -106,8 +137,9 @@ ZGroupId ZGroupId::currentEffectiveGroupId()
 ZGroupId ZGroupId::fromName(const QString &name)
 {
     return idFromName<ZGroupId>(name, "group", [](const char *n) {
-        const group *g = getgrnam(n);
-        return g ? std::optional<gid_t>(g->gr_gid) : std::nullopt;
+        return withRecord(getgrnam_r, n, [](const group *g) {
+            return g ? std::optional<gid_t>(g->gr_gid) : std::nullopt;
+        });
     });
 }
 
@@ -146,15 +178,9 @@ public:
 
     static ZUserPrivate *byUid(uid_t uid)
     {
-        ZUserPrivate *result = nullptr;
-        withPasswordRecord(
-            [uid](passwd *record, char *buf, size_t size, passwd **found) {
-                return getpwuid_r(uid, record, buf, size, found);
-            },
-            [&result](const passwd *p) {
-                result = new ZUserPrivate(p);
-            });
-        return result;
+        return withRecord(getpwuid_r, uid, [](const passwd *p) {
+            return new ZUserPrivate(p);
+        });
     }
 
     static ZUserPrivate *byName(const QString &name)
@@ -167,15 +193,9 @@ public:
         if (!name) {
             return new ZUserPrivate;
         }
-        ZUserPrivate *result = nullptr;
-        withPasswordRecord(
-            [name](passwd *record, char *buf, size_t size, passwd **found) {
-                return getpwnam_r(name, record, buf, size, found);
-            },
-            [&result](const passwd *p) {
-                result = new ZUserPrivate(p);
-            });
-        return result;
+        return withRecord(getpwnam_r, name, [](const passwd *p) {
+            return new ZUserPrivate(p);
+        });
     }
 
     uid_t uid = uid_t(-1);
@@ -321,11 +341,12 @@ void forEachGroupOf(const QString &loginName, gid_t primary, uint maxCount, Use 
     count = qBound(0, count, int(ids.size()));
     uint appended = 0;
     for (int i = 0; i < count && appended < maxCount; ++i) {
-        const group *g = getgrgid(ids[i]);
-        if (g) {
-            use(g);
-            ++appended;
-        }
+        withRecord(getgrgid_r, ids[i], [&](const group *g) {
+            if (g) {
+                use(g);
+                ++appended;
+            }
+        });
     }
 }
 
@@ -335,26 +356,20 @@ void forEachMemberOf(gid_t gid, uint maxCount, Use use)
     if (maxCount == 0) {
         return;
     }
-    const group *g = getgrgid(gid);
-    if (!g) {
-        return;
-    }
-    // Copy the names first: the group record lives in static storage.
-    QList<QByteArray> members;
-    for (char **member = g->gr_mem; member && *member; ++member) {
-        members.append(QByteArray(*member));
-    }
-    uint appended = 0;
-    for (const QByteArray &member : std::as_const(members)) {
-        if (appended >= maxCount) {
-            break;
+    withRecord(getgrgid_r, gid, [&](const group *g) {
+        if (!g) {
+            return;
         }
-        const passwd *p = getpwnam(member.constData());
-        if (p) {
-            use(p);
-            ++appended;
+        uint appended = 0;
+        for (char **member = g->gr_mem; member && *member && appended < maxCount; ++member) {
+            withRecord(getpwnam_r, *member, [&](const passwd *p) {
+                if (p) {
+                    use(p);
+                    ++appended;
+                }
+            });
         }
-    }
+    });
 }
 } // namespace
 
@@ -409,7 +424,9 @@ ZUserGroup::ZUserGroup(ZUser::UIDMode mode)
 { }
 
 ZUserGroup::ZUserGroup(gid_t gid)
-    : d(new ZUserGroupPrivate(getgrgid(gid)))
+    : d(withRecord(getgrgid_r, gid, [](const group *g) {
+        return new ZUserGroupPrivate(g);
+    }))
 { }
 
 ZUserGroup::ZUserGroup(ZGroupId gid)
@@ -417,11 +434,15 @@ ZUserGroup::ZUserGroup(ZGroupId gid)
 { }
 
 ZUserGroup::ZUserGroup(const QString &name)
-    : d(new ZUserGroupPrivate(isLookupName(name) ? getgrnam(name.toLocal8Bit().constData()) : nullptr))
+    : ZUserGroup(isLookupName(name) ? name.toLocal8Bit().constData() : nullptr)
 { }
 
 ZUserGroup::ZUserGroup(const char *name)
-    : d(new ZUserGroupPrivate(name ? getgrnam(name) : nullptr))
+    : d(name ? withRecord(getgrnam_r, name,
+                          [](const group *g) {
+                              return new ZUserGroupPrivate(g);
+                          })
+             : new ZUserGroupPrivate)
 { }
 
 ZUserGroup::ZUserGroup(const group *g)

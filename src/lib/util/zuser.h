@@ -64,8 +64,7 @@ public:
     static ZUserId currentEffectiveUserId();
     /**
      * The id of the user with login name @p name, or an invalid id. An empty
-     * name gives an invalid id at once; an unknown name logs a warning. Uses
-     * the non-reentrant libc lookup: not safe to call from several threads.
+     * name gives an invalid id at once; an unknown name logs a warning.
      */
     static ZUserId fromName(const QString &name);
 };
@@ -82,7 +81,7 @@ public:
     static ZGroupId currentEffectiveGroupId();
     /**
      * The id of the group named @p name, or an invalid id. An empty name gives
-     * an invalid id at once; an unknown name logs a warning. Not thread-safe.
+     * an invalid id at once; an unknown name logs a warning.
      */
     static ZGroupId fromName(const QString &name);
 };
@@ -93,6 +92,11 @@ public:
  *
  * A lookup that fails gives an invalid user: isValid() is false, the strings
  * are empty and there are no properties. Copies share their data.
+ *
+ * Every lookup of ZUser, ZUserGroup, ZUserId and ZGroupId uses the
+ * reentrant functions of the system library with a buffer of its own, so
+ * they may run in several threads at once. A record larger than the buffer
+ * size the system suggests is read again with a larger buffer.
  */
 class ZW6COMMONS_EXPORT ZUser
 {
@@ -181,9 +185,9 @@ public:
      */
     QVariant property(UserProperty which) const;
 
-    /** The groups the user belongs to, at most @p maxCount of them; not thread-safe. */
+    /** The groups the user belongs to, at most @p maxCount of them. */
     QList<ZUserGroup> groups(uint maxCount = UINT_MAX) const;
-    /** The names of the groups the user belongs to, at most @p maxCount; not thread-safe. */
+    /** The names of the groups the user belongs to, at most @p maxCount. */
     QStringList groupNames(uint maxCount = UINT_MAX) const;
 
     /** The account database is not enumerated: always an empty list. */
@@ -198,9 +202,11 @@ private:
 Q_DECLARE_SHARED(ZUser)
 
 /**
- * One group of the operating system, read from the group database. The
- * lookups use non-reentrant libc functions: do not use them from several
- * threads at once. Copies share their data.
+ * One group of the operating system, read from the group database. Nothing
+ * is ever written to the database.
+ *
+ * A lookup that fails gives an invalid group: isValid() is false and the
+ * name is empty. Copies share their data.
  */
 class ZW6COMMONS_EXPORT ZUserGroup
 {
