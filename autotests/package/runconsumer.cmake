@@ -13,7 +13,7 @@ endfunction()
 
 run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
 
-foreach(header ZJob zjob.h ZCommons zw6commons_export.h)
+foreach(header ZJob zjob.h ZCommons zw6commons_export.h private/zjob_p.h private/zcompositejob_p.h)
     if(NOT EXISTS "${prefix}/include/ZW6Commons/${header}")
         message(FATAL_ERROR "Installed header ${header} is missing")
     endif()
@@ -23,11 +23,14 @@ if(NOT pc)
     message(FATAL_ERROR "pkg-config file ZW6Commons.pc was not installed")
 endif()
 
-# Every installed CamelCase header, included together in one source file.
-file(GLOB installed_headers RELATIVE "${prefix}/include/ZW6Commons" "${prefix}/include/ZW6Commons/*")
+# Every installed CamelCase header and every private header for subclassing
+# libraries, included together in one source file.
+file(GLOB installed_headers LIST_DIRECTORIES false RELATIVE "${prefix}/include/ZW6Commons"
+    "${prefix}/include/ZW6Commons/*")
+file(GLOB private_headers RELATIVE "${prefix}/include/ZW6Commons" "${prefix}/include/ZW6Commons/private/*")
 set(all_headers "")
-foreach(header IN LISTS installed_headers)
-    if(NOT header MATCHES "\\.h$")
+foreach(header IN LISTS installed_headers private_headers)
+    if(NOT header MATCHES "^[a-z0-9_]+\\.h$")
         string(APPEND all_headers "#include <${header}>\n")
     endif()
 endforeach()

@@ -1,6 +1,6 @@
 #include "zaboutperson.h"
 
-#include "zjsonutils.h"
+#include <ZJsonUtils>
 
 #include <QtCore/qjsonobject.h>
 #include <QtCore/qvariant.h>

@@ -1,6 +1,6 @@
 #include "zshell.h"
 
-#include <ZUser>
+#include "zaccountlookup.h"
 
 #include <QtCore/qdir.h>
 #include <QtCore/qvarlengtharray.h>
@@ -66,7 +66,7 @@ QString homeDirOf(const QString &userName)
     if (userName.isEmpty()) {
         return QDir::homePath();
     }
-    return ZUser(userName).homeDir();
+    return ZAccountLookup::homeDirOf(userName);
 }
 
 // How @p arg must be written for a shell: whether it needs single quotes,
