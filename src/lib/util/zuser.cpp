@@ -1,5 +1,6 @@
 #include "zuser.h"
 
+#include "zaccountlookup.h"
 #include "zcommons_logging.h"
 
 #include <QtCore/qfileinfo.h>
@@ -11,76 +12,15 @@
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
-#include <type_traits>
 #include <unistd.h>
 
 namespace
 {
-// Buffers of up to this size live on the stack.
-constexpr qsizetype stackBufferSize = 1024;
-// A record that does not fit this much is taken as not found.
-constexpr qsizetype maxBufferSize = qsizetype(64) * 1024 * 1024;
+using ZAccountLookup::isLookupName;
+using ZAccountLookup::withRecord;
+
 // First guess for the number of groups a user is in.
 constexpr int initialGroupCount = 100;
-
-// The buffer size that sysconf() suggests for @p name, or the stack size.
-qsizetype suggestedBufferSize(int name)
-{
-    const long suggested = sysconf(name);
-    return suggested > 0 ? qsizetype(qMin<long>(suggested, maxBufferSize)) : stackBufferSize;
-}
-
-// The first buffer size for a record of the password or the group database.
-qsizetype initialBufferSize(const passwd *)
-{
-    static const qsizetype size = suggestedBufferSize(_SC_GETPW_R_SIZE_MAX);
-    return size;
-}
-
-qsizetype initialBufferSize(const group *)
-{
-    static const qsizetype size = suggestedBufferSize(_SC_GETGR_R_SIZE_MAX);
-    return size;
-}
-
-// Runs the reentrant database lookup @p lookup (getpwuid_r, getpwnam_r,
-// getgrgid_r or getgrnam_r) for @p key and returns what @p use makes of the
-// record, or of null when there is none. The record lives in a buffer of its
-// own, valid while @p use runs. An interrupted lookup is repeated, and one
-// whose record does not fit is repeated with a buffer twice as large. A
-// failed lookup leaves its error in errno.
-template<typename Key, typename Record, typename Use>
-auto withRecord(int (*lookup)(Key, Record *, char *, size_t, Record **), std::common_type_t<Key> key, Use use)
-{
-    QVarLengthArray<char, stackBufferSize> buffer(initialBufferSize(static_cast<const Record *>(nullptr)));
-    Record record;
-    Record *found = nullptr;
-    for (;;) {
-        const int rc = lookup(key, &record, buffer.data(), size_t(buffer.size()), &found);
-        if (rc == EINTR) {
-            continue;
-        }
-        if (rc == ERANGE && buffer.size() < maxBufferSize) {
-            // Nothing in the buffer is worth keeping: clear it first so
-            // that growing it copies nothing.
-            const qsizetype larger = qMin(buffer.size() * 2, maxBufferSize);
-            buffer.clear();
-            buffer.resize(larger);
-            continue;
-        }
-        if (rc != 0) {
-            errno = rc;
-        }
-        return use(rc == 0 ? found : nullptr);
-    }
-}
-
-// Whether @p name can name an account at all: the database sees names as C
-// strings, so one with a NUL would be cut short and find another account.
-bool isLookupName(const QString &name)
-{
-    return !name.contains(QChar(u'\0'));
-}
 
 QString fromLocal(const char *text)
 {
@@ -167,12 +107,7 @@ public:
         properties.insert(ZUser::WorkPhone, parts.at(2));
         properties.insert(ZUser::HomePhone, parts.at(3));
 
-        if (uid == getuid() && uid == geteuid()) {
-            homeDir = QString::fromLocal8Bit(qgetenv("HOME"));
-        }
-        if (homeDir.isEmpty()) {
-            homeDir = fromLocal(p->pw_dir);
-        }
+        homeDir = ZAccountLookup::homeDirOf(p);
         shell = fromLocal(p->pw_shell);
     }
 
