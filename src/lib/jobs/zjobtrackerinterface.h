@@ -60,7 +60,10 @@ protected Q_SLOTS:
     virtual void speed(ZJob *job, unsigned long value);
 
 protected:
-    /** For subclasses whose private class derives from ZJobTrackerInterfacePrivate; takes ownership of @p dd. */
+    /**
+     * For subclasses inside the library whose private class derives from
+     * ZJobTrackerInterfacePrivate (not installed); takes ownership of @p dd.
+     */
     ZJobTrackerInterface(ZJobTrackerInterfacePrivate &dd, QObject *parent);
 
     /** The private object; subclasses cast it to their own derived class. */

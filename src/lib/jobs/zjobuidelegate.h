@@ -71,8 +71,9 @@ protected Q_SLOTS:
 
 protected:
     /**
-     * For subclasses whose private class derives from ZJobUiDelegatePrivate;
-     * takes ownership of @p dd and applies @p flags as the public constructor does.
+     * For subclasses inside the library whose private class derives from
+     * ZJobUiDelegatePrivate (not installed); takes ownership of @p dd and
+     * applies @p flags as the public constructor does.
      */
     ZJobUiDelegate(ZJobUiDelegatePrivate &dd, Flags flags);
 

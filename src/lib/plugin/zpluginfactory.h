@@ -185,7 +185,10 @@ protected:
         registerPlugin(&T::staticMetaObject, &createInstance<T>);
     }
 
-    /** For subclasses whose private class derives from ZPluginFactoryPrivate; takes ownership of @p dd. */
+    /**
+     * For subclasses inside the library whose private class derives from
+     * ZPluginFactoryPrivate (not installed); takes ownership of @p dd.
+     */
     explicit ZPluginFactory(ZPluginFactoryPrivate &dd);
 
     /** The private object; subclasses cast it to their own derived class. */
