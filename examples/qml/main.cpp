@@ -10,6 +10,7 @@
 #include <ZAboutData>
 
 #include <QtCore/qcoreapplication.h>
+#include <QtCore/qfileinfo.h>
 #include <QtCore/qtextstream.h>
 #include <QtCore/qurl.h>
 #include <QtQml/qqmlcomponent.h>
@@ -28,11 +29,12 @@ int main(int argc, char **argv)
     ZAboutData::setApplicationData(about);
 
     const QStringList args = app.arguments();
-    const QUrl document = args.size() > 1 ? QUrl::fromLocalFile(args.at(1)) : QUrl(u"qrc:/userinfo.qml"_s);
+    const QUrl document = args.size() > 1 ? QUrl::fromLocalFile(QFileInfo(args.at(1)).absoluteFilePath())
+                                          : QUrl(u"qrc:/userinfo.qml"_s);
 
     QQmlEngine engine;
     QQmlComponent component(&engine, document);
-    const std::unique_ptr<QObject> root(component.create());
+    const std::unique_ptr<QObject> root(component.isReady() ? component.create() : nullptr);
     QTextStream err(stderr);
     if (!root) {
         for (const QQmlError &error : component.errors())
