@@ -160,7 +160,14 @@ void ZCommonsPluginTest::typeDescription()
     const char *uri = "org.zavo.commons";
     const int format = qmlTypeId(uri, 1, 0, "Format");
     QVERIFY(format >= 0);
-    QVERIFY(engine.singletonInstance<QObject *>(format));
+    QObject *formats = engine.singletonInstance<QObject *>(format);
+    QVERIFY(formats);
+    QCOMPARE(engine.singletonInstance<QObject *>(format), formats);
+    QCOMPARE(formats->metaObject()->className(), "Formats");
+    QQmlEngine otherEngine;
+    QObject *otherFormats = otherEngine.singletonInstance<QObject *>(format);
+    QVERIFY(otherFormats);
+    QVERIFY(otherFormats != formats);
     const int about = qmlTypeId(uri, 1, 0, "AboutData");
     QVERIFY(about >= 0);
     QVERIFY(engine.singletonInstance<QJSValue>(about).isObject());
