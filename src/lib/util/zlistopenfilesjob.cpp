@@ -42,8 +42,13 @@ public:
             QString::fromLocal8Bit(lsof->readAllStandardOutput()).split(whiteSpace, Qt::SkipEmptyParts);
         for (const QString &word : words) {
             const qint64 pid = word.toLongLong();
-            if (pid != 0) {
-                processes.append(ZProcessList::processInfo(pid));
+            if (pid == 0) {
+                continue;
+            }
+            // A process that has ended since lsof saw it is left out.
+            const ZProcessList::ZProcessInfo info = ZProcessList::processInfo(pid);
+            if (info.isValid()) {
+                processes.append(info);
             }
         }
         hasEmittedResult = true;
