@@ -6,7 +6,6 @@
 
 #include <ZMemoryInfo>
 
-#include <cinttypes>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -25,9 +24,9 @@ int main(int argc, char **argv)
         if (equal == (info != previous)) {
             return 3;
         }
-        std::printf("%d %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %" PRIu64 " %d\n",
-                    int(info.isNull()), info.totalPhysical(), info.availablePhysical(), info.freePhysical(),
-                    info.totalSwapFile(), info.freeSwapFile(), info.cached(), info.buffers(), int(equal));
+        std::printf("%d %llu %llu %llu %llu %llu %llu %llu %d\n", int(info.isNull()), info.totalPhysical(),
+                    info.availablePhysical(), info.freePhysical(), info.totalSwapFile(), info.freeSwapFile(),
+                    info.cached(), info.buffers(), int(equal));
         previous = info;
     }
     return 0;

@@ -57,7 +57,7 @@ bool extractBytes(quint64 &value, const QByteArray &buffer, const char *key, qsi
         if (from == 0) {
             return false;
         }
-        qCWarning(ZW_MEMORYINFO_LOG) << "ZMemoryInfo: extractBytes: wrong order when extracting" << key;
+        qCWarning(ZW_MEMORYINFO_LOG) << "ZMemoryInfo: extractBytes: wrong order when extracting" << QLatin1String(key);
         from = 0;
     }
 }
