@@ -154,6 +154,9 @@ private Q_SLOTS:
         QTest::newRow("indented line") << QByteArray("   NAME=x   \n") << QStringLiteral("NAME") << QStringLiteral("x");
         // The splitter keeps the backslash before $ and backquote inside
         // double quotes, where Python drops it.
+        QTest::newRow("CRLF line ends") << QByteArray("ID=a\r\nNAME=x\r\n") << QStringLiteral("NAME") << QStringLiteral("x");
+        QTest::newRow("carriage return inside a line")
+            << QByteArray("ID=a\nNAME='a\rb'\n") << QStringLiteral("NAME") << QStringLiteral("a\rb");
         QTest::newRow("escaped space") << QByteArray("NAME=a\\ b\n") << QStringLiteral("NAME") << QStringLiteral("a b");
         QTest::newRow("escaped dollar in double quotes")
             << QByteArray("NAME=\"\\$HOME \\`x\\`\"\n") << QStringLiteral("NAME") << QStringLiteral("\\$HOME \\`x\\`");

@@ -191,16 +191,21 @@ void ZOSReleasePrivate::parse(const QString &requestedPath)
             return;
         }
     }
+    // Read as bytes: Qt's text mode would drop carriage returns inside
+    // lines only sometimes, depending on how the file is buffered. A CRLF
+    // line end loses its CR to the trimming of each line.
     QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         return;
     }
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        if (line.isEmpty()) {
-            break;
+    const QByteArray content = file.readAll();
+    for (qsizetype start = 0; start < content.size();) {
+        qsizetype end = content.indexOf('\n', start);
+        if (end < 0) {
+            end = content.size();
         }
-        parseLine(decodeLine(line));
+        parseLine(decodeLine(QByteArrayView(content.constData() + start, end - start)));
+        start = end + 1;
     }
 }
 
