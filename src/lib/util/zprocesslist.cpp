@@ -161,16 +161,9 @@ public:
         if (it != m_names.constEnd()) {
             return *it;
         }
-        QString name;
-        ZAccountLookup::withPasswordRecord(
-            [uid](passwd *record, char *buffer, size_t size, passwd **found) {
-                return getpwuid_r(uid, record, buffer, size, found);
-            },
-            [&name](const passwd *record) {
-                if (record && record->pw_name) {
-                    name = QString::fromLocal8Bit(record->pw_name);
-                }
-            });
+        const QString name = ZAccountLookup::withRecord(getpwuid_r, uid, [](const passwd *record) {
+            return record && record->pw_name ? QString::fromLocal8Bit(record->pw_name) : QString();
+        });
         m_names.insert(uid, name);
         return name;
     }
