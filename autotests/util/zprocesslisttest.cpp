@@ -399,6 +399,60 @@ private Q_SLOTS:
         }
     }
 
+    // Without /proc the list comes from ps, in the columns of its own
+    // header line; here ps is a stand-in in a private root.
+    void psFallback_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("records");
+        QTest::addColumn<QString>("warning");
+
+        QTest::newRow("output") << QStringLiteral("#!/bin/sh\n[ \"$*\" = '-e -o pid,state,user,comm,cmd' ] || exit 1\n"
+                                                  "echo '    PID S USER     COMMAND         CMD'\n"
+                                                  "echo '      1 S root     init            /sbin/init  splash'\n"
+                                                  "echo\n"
+                                                  "echo '  42 R zw6 user  prog   --flag x'\n"
+                                                  "echo '  77 S short'\n"
+                                                  "echo ' 4294967296 S u n'\n")
+                                << QString()
+                                << QStringLiteral("1|root|init|/sbin/init splash\n42|zw6|user|prog --flag x\n0|u|n|\n")
+                                << QString();
+        QTest::newRow("errors") << QStringLiteral("#!/bin/sh\necho 'PID S USER COMMAND CMD'\necho '5 S me x y'\n"
+                                                  "echo oops >&2\n")
+                                << QString() << QStringLiteral("5|me|x|y\n") << QStringLiteral("ps said \"oops\\n\"");
+        QTest::newRow("no ps") << QStringLiteral("-") << QStringLiteral("/nonexistent") << QString()
+                               << QStringLiteral("Failed to execute ps QList(\"-e\", \"-o\", \"pid,state,user,comm,cmd\")");
+    }
+
+    void psFallback()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, path);
+        QFETCH(QString, records);
+        QFETCH(QString, warning);
+        QTemporaryDir scratch;
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!path.isEmpty()) {
+            env.insert(QStringLiteral("PATH"), path);
+        }
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(PSPROBE_PATH), { scratch.path(), script });
+        QVERIFY(probe.waitForFinished(60000));
+        const QString err = QString::fromLocal8Bit(probe.readAllStandardError());
+        if (probe.exitCode() == 77) {
+            QSKIP(qPrintable(QLatin1String("no private mount namespace here: ") + err));
+        }
+        QCOMPARE(probe.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(probe.readAllStandardOutput()), records);
+        if (warning.isEmpty()) {
+            QCOMPARE(err, QString());
+        } else {
+            QVERIFY2(err.contains(warning), qPrintable(err));
+        }
+    }
+
 private:
     void startChild(const QString &program, const QStringList &args, const QString &name,
                     const QString &command = QString())
