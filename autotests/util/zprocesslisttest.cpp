@@ -437,6 +437,8 @@ private Q_SLOTS:
         if (!path.isEmpty()) {
             env.insert(QStringLiteral("PATH"), path);
         }
+        // A leak checker reads /proc at exit, which this root lacks.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         probe.setProcessEnvironment(env);
         probe.start(QStringLiteral(PSPROBE_PATH), { scratch.path(), script });
         QVERIFY(probe.waitForFinished(60000));
