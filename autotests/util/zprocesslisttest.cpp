@@ -91,6 +91,11 @@ private Q_SLOTS:
         startChild(QStringLiteral("/bin/sh"),
                    { QStringLiteral("-c"), QStringLiteral("read x"), QStringLiteral("zw6  word"), QStringLiteral("two") },
                    QStringLiteral("sh"));
+        // An empty first argument names nothing; the kernel's name stands.
+        if (!QStandardPaths::findExecutable(QStringLiteral("bash")).isEmpty()) {
+            startChild(QStringLiteral("bash"), { QStringLiteral("-c"), QStringLiteral("exec -a '' sleep 1000") },
+                       QStringLiteral("sleep"), QStringLiteral("1000"));
+        }
         // A zombie whose kernel name has spaces: the background child exits
         // and its parent, now sleep, never reaps it.
         startChild(QStringLiteral("/bin/sh"),

@@ -14,6 +14,7 @@
 #include <ZShell>
 
 #include <QtCore/qhash.h>
+#include <QtCore/qloggingcategory.h>
 #include <QtCore/qstringlist.h>
 
 #include <cstdint>
@@ -214,6 +215,8 @@ void checkMeminfo(const QByteArray &content)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
+    // Malformed input is expected here; its diagnostics only slow the run.
+    QLoggingCategory::setFilterRules(QStringLiteral("zw.commons*=false"));
     osReleaseFd = ::mkstemp(osReleasePath);
     meminfoFd = ::mkstemp(meminfoPath);
     if (osReleaseFd < 0 || meminfoFd < 0) {

@@ -253,7 +253,11 @@ bool readProcess(const QString &id, OwnerNames &owners, Buffer &buffer, ZProcess
         const qsizetype zero = cmdline.indexOf('\0');
         const qsizetype end = zero < 0 ? cmdline.size() : zero;
         const qsizetype slash = end > 0 ? cmdline.lastIndexOf('/', end - 1) : -1;
-        name = QString::fromLocal8Bit(cmdline.constData() + slash + 1, end - slash - 1);
+        // An empty first argument (or one ending in "/") names nothing: the
+        // kernel's name stands then.
+        if (end - slash - 1 > 0) {
+            name = QString::fromLocal8Bit(cmdline.constData() + slash + 1, end - slash - 1);
+        }
         for (char &c : buffer) {
             if (c == '\0') {
                 c = ' ';
