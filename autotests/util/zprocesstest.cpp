@@ -393,9 +393,7 @@ private Q_SLOTS:
                  QCoreApplication::applicationDirPath() + QLatin1String("/sub/helper"));
 
         QTest::ignoreMessage(QtWarningMsg, "Failed to match address to shared object.");
-        const QString unknown = ZLibexec::pathFromAddress(QStringLiteral("helper"), nullptr);
-        QVERIFY2(QFileInfo(unknown).isAbsolute(), qPrintable(unknown));
-        QVERIFY2(unknown.endsWith(QLatin1String("/helper")), qPrintable(unknown));
+        QCOMPARE(ZLibexec::pathFromAddress(QStringLiteral("helper"), nullptr), QStringLiteral("/helper"));
     }
 
     void hostContextOutsideFlatpak()

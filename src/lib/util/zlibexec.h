@@ -13,8 +13,9 @@ namespace ZLibexec
  * The absolute path of @p relativePath taken relative to the directory of
  * the shared object (library or executable) that contains @p address, such
  * as the address of a function of the caller's own module. When the dynamic
- * linker knows no object for @p address, a warning is logged and the path is
- * taken relative to the current directory.
+ * linker knows no object for @p address, a warning is logged and the library
+ * path counts as empty: the result is then @p relativePath below the root
+ * directory.
  */
 ZW6COMMONS_EXPORT QString pathFromAddress(const QString &relativePath, void *address);
 
