@@ -141,7 +141,9 @@ public:
         Q_EMIT q->signalReceived(signal);
 
         // Signals merged while the socket was full: reported now, once each.
-        for (const int number : std::as_const(watched)) {
+        // A copy, as a slot may watch another signal meanwhile.
+        const QSet<int> numbers = watched;
+        for (const int number : numbers) {
             if (number >= 0 && number < signalSlots
                 && overflowed[number].exchange(false, std::memory_order_relaxed)) {
                 Q_EMIT q->signalReceived(number);
