@@ -25,7 +25,7 @@ set(ZW6_GENERATED_INCLUDE_ROOT "${PROJECT_BINARY_DIR}/include")
 set(ZW6_GENERATED_INCLUDE_DIR "${ZW6_GENERATED_INCLUDE_ROOT}/ZW6Commons")
 set(ZW6_INSTALL_INCLUDE_DIR "${CMAKE_INSTALL_INCLUDEDIR}/ZW6Commons")
 # Catalogues made from data/translations, laid out as they are installed.
-set(ZW6_BUILD_DATA_DIR "${PROJECT_BINARY_DIR}/share")
+set(ZW6_BUILD_DATA_DIR "${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_DATADIR}")
 
 add_library(zw6_build_settings INTERFACE)
 target_compile_definitions(zw6_build_settings INTERFACE

@@ -13,6 +13,22 @@ endfunction()
 
 run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
 
+# The installed tool starts by itself (a run path relative to where it is) and
+# finds the catalogues beside the library, wherever the prefix is and whatever
+# XDG_DATA_DIRS names.
+if(TOOL)
+    set(tool_env ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH --unset=LANGUAGE
+        "XDG_DATA_DIRS=${WORK_DIR}/elsewhere" "XDG_DATA_HOME=${WORK_DIR}/elsewhere")
+    run(${tool_env} LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 "${prefix}/${BINDIR}/zcommons" info)
+    if(NOT last_output MATCHES "Version der Bibliothek: +6\\.2\\.0")
+        message(FATAL_ERROR "The installed tool speaks no German: ${last_output}")
+    endif()
+    run(${tool_env} LANG=C.UTF-8 LC_ALL=C.UTF-8 "${prefix}/${BINDIR}/zcommons" format spellout 7260000)
+    if(NOT last_output STREQUAL "2 hours and 1 minute\n")
+        message(FATAL_ERROR "The installed tool has no English plurals: ${last_output}")
+    endif()
+endif()
+
 foreach(header ZJob zjob.h ZCommons zw6commons_export.h private/zjob_p.h private/zcompositejob_p.h)
     if(NOT EXISTS "${prefix}/include/ZW6Commons/${header}")
         message(FATAL_ERROR "Installed header ${header} is missing")

@@ -10,6 +10,7 @@ class ZToolTest : public QObject
 private Q_SLOTS:
     void run_data();
     void run();
+    void catalogueBesideLibrary();
 };
 
 void ZToolTest::run_data()
@@ -54,6 +55,23 @@ void ZToolTest::run()
     QVERIFY(run.finished);
     ZW6_VERIFY_MATCH(run.all(), output);
     QCOMPARE(run.exitCode, exitCode);
+}
+
+// The build tree is laid out as an installation: the library finds its
+// catalogues beside itself when the data locations do not name them.
+void ZToolTest::catalogueBesideLibrary()
+{
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("XDG_DATA_DIRS"), elsewhere.path());
+    const ToolRun german = runTool({ QStringLiteral("info") }, QStringLiteral("de_DE.UTF-8"), QByteArray(), extra);
+    QVERIFY(german.finished);
+    ZW6_VERIFY_MATCH(german.out, QStringLiteral("^Version der Bibliothek: +"));
+    const ToolRun english = runTool({ QStringLiteral("format"), QStringLiteral("spellout"), QStringLiteral("7260000") },
+                                    QStringLiteral("C.UTF-8"), QByteArray(), extra);
+    QVERIFY(english.finished);
+    QCOMPARE(english.out, QStringLiteral("2 hours and 1 minute\n"));
 }
 
 QTEST_GUILESS_MAIN(ZToolTest)
