@@ -47,7 +47,7 @@ file(GLOB private_headers RELATIVE "${prefix}/include/ZW6Commons" "${prefix}/inc
 set(all_headers "")
 foreach(header IN LISTS installed_headers private_headers)
     if(NOT header MATCHES "^[a-z0-9_]+\\.h$")
-        string(APPEND all_headers "#include <${header}>\n")
+        string(APPEND all_headers "#include <${header}>\n#include <ZW6Commons/${header}>\n")
     endif()
 endforeach()
 file(WRITE "${WORK_DIR}/allheaders.cpp" "${all_headers}")
