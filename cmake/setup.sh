@@ -2,7 +2,7 @@
 # the test suite need (saying which), then configures a build directory.
 
 # Packages needed to build the library and run its tests.
-ZW6_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-l10n-tools qt6-translations-l10n)
+ZW6_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-l10n-tools qt6-translations-l10n doxygen)
 
 zw6_install_missing() {
     local missing=() pkg

@@ -53,6 +53,7 @@ public:
         Killable = 0x0001, ///< kill() can stop the job
         Suspendable = 0x0002, ///< suspend() and resume() work
     };
+    /** A combination of Capability values. */
     Q_DECLARE_FLAGS(Capabilities, Capability)
     Q_FLAG(Capabilities)
 
