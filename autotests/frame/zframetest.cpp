@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void catalogueCascade();
     void languageChangeWithSameLocale();
     void lateLoadFromWorkerThread();
+    void catalogueBesideLinkedLibrary();
 
 private:
     // Runs @p program with the locale set to @p lang, the catalogue root of
@@ -26,8 +28,12 @@ private:
     // of the library in a prefix of its own whose data directory holds those
     // of @p besideLibrary ("tag", or "tag=other" for the catalogue of other
     // laid out as tag's); returns its standard output.
+    // With LinkedLibrary the prefix holds only a symbolic link to the copy,
+    // which lives with those catalogues in a prefix of its own.
+    enum LibraryPlacement { CopiedLibrary, LinkedLibrary };
     QString runProbe(const QString &program, const QString &lang, const QStringList &tags,
-                     const QStringList &arguments = {}, const QStringList &besideLibrary = {});
+                     const QStringList &arguments = {}, const QStringList &besideLibrary = {},
+                     LibraryPlacement placement = CopiedLibrary);
 };
 
 void ZFrameTest::version()
@@ -83,12 +89,13 @@ bool layOutCatalogue(const QString &dataDir, const QString &tag, const QString &
 } // namespace
 
 QString ZFrameTest::runProbe(const QString &program, const QString &lang, const QStringList &tags,
-                             const QStringList &arguments, const QStringList &besideLibrary)
+                             const QStringList &arguments, const QStringList &besideLibrary, LibraryPlacement placement)
 {
     QTemporaryDir root;
     QTemporaryDir home;
     QTemporaryDir prefix;
-    if (!root.isValid() || !home.isValid() || !prefix.isValid()) {
+    QTemporaryDir realPrefix;
+    if (!root.isValid() || !home.isValid() || !prefix.isValid() || !realPrefix.isValid()) {
         qWarning("cannot create temporary directories");
         return QString();
     }
@@ -100,14 +107,18 @@ QString ZFrameTest::runProbe(const QString &program, const QString &lang, const 
     // The probes find this copy of the library first, and so no catalogue
     // beside the build's own library.
     const QString libDir = prefix.filePath(QStringLiteral(ZW6_LIBDIR));
-    if (!QDir().mkpath(libDir)
-        || !QFile::copy(QStringLiteral(ZW6_LIBRARY_FILE), libDir + QLatin1String("/" ZW6_LIBRARY_SONAME))) {
+    const QTemporaryDir &libraryPrefix = placement == LinkedLibrary ? realPrefix : prefix;
+    const QString copy = libraryPrefix.filePath(QStringLiteral(ZW6_LIBDIR "/" ZW6_LIBRARY_SONAME));
+    if (!QDir().mkpath(libDir) || !QDir().mkpath(QFileInfo(copy).path())
+        || !QFile::copy(QStringLiteral(ZW6_LIBRARY_FILE), copy)
+        || (placement == LinkedLibrary && !QFile::link(copy, libDir + QLatin1String("/" ZW6_LIBRARY_SONAME)))) {
         qWarning("cannot copy the library");
         return QString();
     }
     for (const QString &entry : besideLibrary) {
         const QStringList names = entry.split(QLatin1Char('='));
-        if (!layOutCatalogue(prefix.filePath(QStringLiteral(ZW6_DATADIR)), names.constFirst(), names.constLast())) {
+        if (!layOutCatalogue(libraryPrefix.filePath(QStringLiteral(ZW6_DATADIR)), names.constFirst(),
+                             names.constLast())) {
             return QString();
         }
     }
@@ -190,6 +201,15 @@ void ZFrameTest::lateLoadFromWorkerThread()
     const QString output = runProbe(QStringLiteral(LATE_CATALOGUE_PROBE), QStringLiteral("de_DE.UTF-8"),
                                     { QStringLiteral("en"), QStringLiteral("de") });
     QCOMPARE(output, QStringLiteral("untranslated de"));
+}
+
+void ZFrameTest::catalogueBesideLinkedLibrary()
+{
+    // A library reached through a symbolic link finds the catalogues where
+    // the file itself was installed.
+    const QString output = runProbe(QStringLiteral(CATALOGUE_PROBE), QStringLiteral("de_DE.UTF-8"), {}, {},
+                                    { QStringLiteral("en"), QStringLiteral("de") }, LinkedLibrary);
+    QCOMPARE(output, QStringLiteral("de 2"));
 }
 
 QTEST_GUILESS_MAIN(ZFrameTest)

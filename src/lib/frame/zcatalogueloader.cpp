@@ -37,8 +37,13 @@ QString libraryDataDir()
         if (dladdr(reinterpret_cast<void *>(&catalogueRelativePath), &info) == 0 || !info.dli_fname) {
             return QString();
         }
-        const QFileInfo library(QFile::decodeName(info.dli_fname));
-        return QFileInfo(library.canonicalPath() + QLatin1String("/" ZW6_DATADIR_FROM_LIBDIR)).absoluteFilePath();
+        // The real file: a library linked into another folder keeps its
+        // catalogues where it was installed.
+        const QString libDir = QFileInfo(QFile::decodeName(info.dli_fname)).canonicalPath();
+        if (libDir.isEmpty()) {
+            return QString();
+        }
+        return QFileInfo(libDir + QLatin1String("/" ZW6_DATADIR_FROM_LIBDIR)).absoluteFilePath();
     }();
     return dir;
 }
