@@ -154,8 +154,9 @@ std::optional<qulonglong> Tool::wholeNumber(const QString &text, qulonglong min,
 
 bool Tool::isUtf8(const QByteArray &bytes)
 {
+    // Decoding, into a string that is then dropped, is what finds an error.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
+    const QString decoded = decoder.decode(bytes);
     return !decoder.hasError();
 }
 
