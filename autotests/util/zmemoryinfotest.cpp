@@ -163,22 +163,21 @@ private Q_SLOTS:
 
     void equality()
     {
-        const QByteArray a = meminfo(8000, 1000, 2000, 30, 400, 0, 0, 20, 60);
-        QList<QByteArray> files{ a, a };
-        // Each figure changed on its own makes the objects differ.
-        files.append(meminfo(8001, 1000, 2000, 30, 400, 0, 0, 20, 60));
-        files.append(a);
-        files.append(meminfo(8000, 1001, 2000, 30, 400, 0, 0, 20, 60));
-        files.append(a);
-        files.append(meminfo(8000, 1000, 2001, 30, 400, 0, 0, 20, 60));
-        files.append(a);
-        files.append(meminfo(8000, 1000, 2000, 31, 400, 0, 0, 20, 60));
-        files.append(a);
-        files.append(meminfo(8000, 1000, 2000, 30, 401, 0, 0, 20, 60));
-        files.append(a);
-        files.append(meminfo(8000, 1000, 2000, 30, 400, 1, 0, 20, 60));
-        files.append(a);
-        files.append(meminfo(8000, 1000, 2000, 30, 400, 0, 1, 20, 60));
+        // The same file twice, then, with the same file between, each of the
+        // seven figures changed on its own.
+        const QList<quint64> base{ 8000, 1000, 2000, 30, 400, 0, 0, 20, 60 };
+        const auto file = [](const QList<quint64> &f) {
+            return meminfo(f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]);
+        };
+        QList<QByteArray> files{ file(base), file(base) };
+        for (const int changed : { 0, 1, 2, 3, 4, 5, 6 }) {
+            QList<quint64> other = base;
+            ++other[changed];
+            if (files.size() > 2) {
+                files.append(file(base));
+            }
+            files.append(file(other));
+        }
         QString skip;
         const QList<Reading> readings = readThroughProbe(files, &skip);
         if (!skip.isEmpty()) {
