@@ -21,29 +21,14 @@ QString staleFilesDirectory(const QString &location, const QString &applicationN
     return location + QLatin1String("/stalefiles/") + applicationName;
 }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') {
-        return u - u'0';
-    }
-    if (u >= u'A' && u <= u'F') {
-        return u - u'A' + 10;
-    }
-    if (u >= u'a' && u <= u'f') {
-        return u - u'a' + 10;
-    }
-    return -1;
-}
-
 // Whether @p text holds at @p pos the escape of a UTF-8 continuation byte.
 bool isContinuationEscape(const QString &text, qsizetype pos)
 {
     if (pos + 2 >= text.size() || text.at(pos) != QLatin1Char('%')) {
         return false;
     }
-    const int high = hexValue(text.at(pos + 1));
-    return high == 8 || high == 9 || high == 0xA || high == 0xB;
+    // 0x80 to 0xBF; the encoder writes upper-case hex digits.
+    return QStringView(u"89AB").contains(text.at(pos + 1));
 }
 
 // The length to which the encoded @p text may be cut so that it keeps at most
@@ -77,17 +62,26 @@ bool isSchemeChar(QChar c)
         || c == QLatin1Char('-') || c == QLatin1Char('.');
 }
 
-// Whether a scheme and "_" follow position @p pos of @p name.
-bool schemeFollows(const QString &name, qsizetype pos)
+// The position of the "_" that ends a scheme starting at @p pos of @p name,
+// or -1 when no scheme and "_" follow there.
+qsizetype schemeEnd(const QString &name, qsizetype pos)
 {
     if (pos >= name.size() || !isSchemeStart(name.at(pos))) {
-        return false;
+        return -1;
     }
     ++pos;
     while (pos < name.size() && isSchemeChar(name.at(pos))) {
         ++pos;
     }
-    return pos < name.size() && name.at(pos) == QLatin1Char('_');
+    return pos < name.size() && name.at(pos) == QLatin1Char('_') ? pos : -1;
+}
+
+// Whether the directory part can start at @p pos: an encoded absolute path
+// ("%2F...") or an empty directory followed by the random part alone.
+bool directoryFollows(const QString &name, qsizetype pos)
+{
+    return QStringView(name).mid(pos).startsWith(QLatin1String("%2F"))
+        || pos == name.size() - ZAutoSaveFileName::RandomLength;
 }
 
 QString decode(QStringView encoded)
@@ -137,22 +131,30 @@ bool ZAutoSaveFileName::split(const QString &name, const QString &encodedFileNam
     const QStringView marker = QStringView(name).right(MarkerLength);
     qsizetype end = -1;
     if (!encodedFileName.isNull()) {
-        if (!name.startsWith(encodedFileName) || QStringView(name).mid(encodedFileName.size()).left(MarkerLength) != marker) {
+        if (!name.startsWith(encodedFileName)
+            || QStringView(name).mid(encodedFileName.size()).left(MarkerLength) != marker) {
             return false;
         }
         end = encodedFileName.size();
     } else {
-        // The marker may occur inside the file name too; the real end of the
-        // file name is followed by the scheme and "_".
+        // The marker may occur inside the file name too. The real end of the
+        // file name is followed by the scheme, "_" and the directory; failing
+        // that, by the scheme and "_"; failing that, it is the first occurrence.
         const qsizetype first = name.indexOf(marker);
-        for (qsizetype at = first; at >= 0; at = name.indexOf(marker, at + 1)) {
-            if (schemeFollows(name, at + MarkerLength)) {
+        qsizetype beforeScheme = -1;
+        for (qsizetype at = first; at >= 0 && end < 0; at = name.indexOf(marker, at + 1)) {
+            const qsizetype underscore = schemeEnd(name, at + MarkerLength);
+            if (underscore < 0) {
+                continue;
+            }
+            if (directoryFollows(name, underscore + 1)) {
                 end = at;
-                break;
+            } else if (beforeScheme < 0) {
+                beforeScheme = at;
             }
         }
         if (end < 0) {
-            end = first;
+            end = beforeScheme >= 0 ? beforeScheme : first;
         }
     }
     parts->fileNameEnd = end;
@@ -188,8 +190,7 @@ ZAutoSaveFile::ZAutoSaveFile(const QUrl &filename, QObject *parent)
 ZAutoSaveFile::ZAutoSaveFile(QObject *parent)
     : QFile(parent)
     , d(new ZAutoSaveFilePrivate)
-{
-}
+{ }
 
 ZAutoSaveFile::~ZAutoSaveFile()
 {

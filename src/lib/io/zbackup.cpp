@@ -34,8 +34,9 @@ QString copyBeside(const QString &source, const QString &target)
 
 bool ZBackup::simpleBackupFile(const QString &filename, const QString &backupDir, const QString &backupExtension)
 {
-    const QString target
-        = (backupDir.isEmpty() ? filename : backupDir + QLatin1Char('/') + QString(backupDir + QLatin1Char('/') + QFileInfo(filename).fileName()))
+    const QString target = (backupDir.isEmpty() ? filename
+                                                : backupDir + QLatin1Char('/')
+                                    + QString(backupDir + QLatin1Char('/') + QFileInfo(filename).fileName()))
         + backupExtension;
     const QString temporary = copyBeside(filename, target);
     if (temporary.isEmpty()) {
@@ -56,7 +57,9 @@ bool ZBackup::numberedBackupFile(const QString &filename, const QString &backupD
     const QString name = info.fileName();
     const QString stem
         = (backupDir.isEmpty() ? filename : QString(backupDir + QLatin1Char('/') + name)) + QLatin1Char('.');
-    const auto backupName = [&](unsigned int number) { return stem + QString::number(number) + backupExtension; };
+    const auto backupName = [&](unsigned int number) {
+        return stem + QString::number(number) + backupExtension;
+    };
 
     // The new copy is made first, under a temporary name: when it fails, no
     // old backup has been deleted or moved yet.

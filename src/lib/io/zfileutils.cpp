@@ -7,7 +7,6 @@
 #include <QtCore/qset.h>
 #include <QtCore/qurl.h>
 
-
 QString ZFileUtils::makeSuggestedName(const QString &oldName)
 {
     QString base;
