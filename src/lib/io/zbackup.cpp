@@ -34,10 +34,9 @@ QString copyBeside(const QString &source, const QString &target)
 
 bool ZBackup::simpleBackupFile(const QString &filename, const QString &backupDir, const QString &backupExtension)
 {
-    const QString target = (backupDir.isEmpty() ? filename
-                                                : backupDir + QLatin1Char('/')
-                                    + QString(backupDir + QLatin1Char('/') + QFileInfo(filename).fileName()))
-        + backupExtension;
+    const QString base
+        = backupDir.isEmpty() ? filename : QString(backupDir + QLatin1Char('/') + QFileInfo(filename).fileName());
+    const QString target = base + backupExtension;
     const QString temporary = copyBeside(filename, target);
     if (temporary.isEmpty()) {
         return false;
@@ -57,7 +56,7 @@ bool ZBackup::numberedBackupFile(const QString &filename, const QString &backupD
     const QString name = info.fileName();
     const QString stem
         = (backupDir.isEmpty() ? filename : QString(backupDir + QLatin1Char('/') + name)) + QLatin1Char('.');
-    const auto backupName = [&](unsigned int number) {
+    const auto backupName = [&](unsigned int number) -> QString {
         return stem + QString::number(number) + backupExtension;
     };
 
