@@ -1,3 +1,4 @@
+#include "testfiles.h"
 #include "zautosavepayload.h"
 
 #include <ZAutoSaveFile>
@@ -64,12 +65,6 @@ bool replaceByCopy(const QString &path, const QByteArray &contents)
     }
     copy.close();
     return ::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(path).constData()) == 0;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // An editor in a process of its own that holds an auto-save file.
@@ -449,7 +444,7 @@ private Q_SLOTS:
         QVERIFY(editor.start(url, size));
         const QString lockPath = editor.path + QLatin1String(".lock");
         if (copied) {
-            QVERIFY(replaceByCopy(lockPath, readAll(lockPath)));
+            QVERIFY(replaceByCopy(lockPath, readFile(lockPath)));
         }
         if (aged) {
             QVERIFY(setModificationTimeBack(lockPath, 120));
@@ -463,7 +458,7 @@ private Q_SLOTS:
             QVERIFY(!list.files.first()->open(mode));
             QVERIFY(!list.files.first()->isOpen());
         }
-        QCOMPARE(readAll(editor.path), autoSavePayload(size));
+        QCOMPARE(readFile(editor.path), autoSavePayload(size));
         QVERIFY(QFile::exists(lockPath));
 
         QVERIFY(editor.stop());
@@ -498,7 +493,7 @@ private Q_SLOTS:
         {
             QLockFile model(m_home.filePath(QStringLiteral("model.lock")));
             QVERIFY(model.tryLock(0));
-            contents = readAll(model.fileName());
+            contents = readFile(model.fileName());
         }
         QList<QByteArray> lines = contents.split('\n');
         QVERIFY(lines.size() >= 3);
@@ -530,8 +525,8 @@ private Q_SLOTS:
         QVERIFY(first.start(url, 100));
         QVERIFY(second.start(url, 200));
         QVERIFY(first.path != second.path);
-        QCOMPARE(readAll(first.path), autoSavePayload(100));
-        QCOMPARE(readAll(second.path), autoSavePayload(200));
+        QCOMPARE(readFile(first.path), autoSavePayload(100));
+        QCOMPARE(readFile(second.path), autoSavePayload(200));
         QVERIFY(QFile::exists(first.path + QLatin1String(".lock")));
         QVERIFY(QFile::exists(second.path + QLatin1String(".lock")));
         {

@@ -1,3 +1,5 @@
+#include "testfiles.h"
+
 #include <ZBackup>
 
 #include <QtCore/qdir.h>
@@ -10,25 +12,13 @@
 
 namespace
 {
-bool write(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
-}
-
-QByteArray read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
 // Every file in @p dir with its contents, as "name=contents".
 QStringList contentsOf(const QString &dir)
 {
     QStringList list;
     const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString &name : names) {
-        list.append(name + QLatin1Char('=') + QString::fromUtf8(read(dir + QLatin1Char('/') + name)));
+        list.append(name + QLatin1Char('=') + QString::fromUtf8(readFile(dir + QLatin1Char('/') + name)));
     }
     return list;
 }
@@ -92,16 +82,16 @@ private Q_SLOTS:
 
         const QString path = m_dir->filePath(file);
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-        QVERIFY(write(path, "new contents"));
+        QVERIFY(writeFile(path, "new contents"));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
         const QString backupPath = m_dir->filePath(backup);
         QVERIFY(QDir().mkpath(QFileInfo(backupPath).path()));
-        QVERIFY(write(backupPath, "old backup"));
+        QVERIFY(writeFile(backupPath, "old backup"));
 
         QVERIFY(
             ZBackup::simpleBackupFile(path, backupDir.isEmpty() ? QString() : m_dir->filePath(backupDir), extension));
-        QCOMPARE(read(backupPath), QByteArray("new contents"));
-        QCOMPARE(read(path), QByteArray("new contents"));
+        QCOMPARE(readFile(backupPath), QByteArray("new contents"));
+        QCOMPARE(readFile(path), QByteArray("new contents"));
         QCOMPARE(QFile::permissions(backupPath), QFile::permissions(path));
         // Nothing else is left beside the backup.
         QCOMPARE(QDir(QFileInfo(backupPath).path()).entryList(QDir::Files | QDir::Hidden).size(),
@@ -114,13 +104,13 @@ private Q_SLOTS:
     {
         const QString path = m_dir->filePath(QStringLiteral("a.txt"));
         const QString other = m_dir->filePath(QStringLiteral("other"));
-        QVERIFY(write(path, "new contents"));
-        QVERIFY(write(other, "someone else's"));
+        QVERIFY(writeFile(path, "new contents"));
+        QVERIFY(writeFile(other, "someone else's"));
         QVERIFY(QFile::link(other, path + QLatin1Char('~')));
         QVERIFY(ZBackup::simpleBackupFile(path, QString(), QStringLiteral("~")));
         QVERIFY(!QFileInfo(path + QLatin1Char('~')).isSymLink());
-        QCOMPARE(read(path + QLatin1Char('~')), QByteArray("new contents"));
-        QCOMPARE(read(other), QByteArray("someone else's"));
+        QCOMPARE(readFile(path + QLatin1Char('~')), QByteArray("new contents"));
+        QCOMPARE(readFile(other), QByteArray("someone else's"));
     }
 
     void numbered_data()
@@ -202,9 +192,9 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(fileDir));
         QVERIFY(QDir().mkpath(backups));
         const QString path = fileDir + QLatin1Char('/') + file;
-        QVERIFY(write(path, "new"));
+        QVERIFY(writeFile(path, "new"));
         for (const QString &name : std::as_const(before)) {
-            QVERIFY(write(backups + QLatin1Char('/') + name, name.toUtf8()));
+            QVERIFY(writeFile(backups + QLatin1Char('/') + name, name.toUtf8()));
         }
 
         QVERIFY(ZBackup::numberedBackupFile(path, backupDir ? backups : QString(), extension, maxBackups));
@@ -237,8 +227,8 @@ private Q_SLOTS:
         const QString path = m_dir->filePath(QStringLiteral("big.bin"));
         const QString oldName = numbered ? QStringLiteral("big.bin.1~") : QStringLiteral("big.bin~");
         const QString oldBackup = backups + QLatin1Char('/') + oldName;
-        QVERIFY(write(path, QByteArray(256 * 1024, 'n')));
-        QVERIFY(write(oldBackup, "old backup"));
+        QVERIFY(writeFile(path, QByteArray(256 * 1024, 'n')));
+        QVERIFY(writeFile(oldBackup, "old backup"));
         const QStringList call{ numbered ? QStringLiteral("numbered") : QStringLiteral("simple"), path, backups,
                                 QStringLiteral("~"), QStringLiteral("1") };
 
@@ -299,7 +289,7 @@ private Q_SLOTS:
             result = status == 0;
         }
         QVERIFY(!result);
-        QCOMPARE(read(oldBackup), QByteArray("old backup"));
+        QCOMPARE(readFile(oldBackup), QByteArray("old backup"));
         QCOMPARE(QDir(backups).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{ oldName });
     }
 
