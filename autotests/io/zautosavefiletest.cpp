@@ -461,6 +461,21 @@ private Q_SLOTS:
         QCOMPARE(readFile(editor.path), autoSavePayload(size));
         QVERIFY(QFile::exists(lockPath));
 
+        // After a failed open, the object can still manage another document,
+        // with a lock of the new file's own.
+        {
+            const StaleList list(ZAutoSaveFile::staleFiles(QUrl(url)));
+            QCOMPARE(list.files.size(), 1);
+            ZAutoSaveFile *file = list.files.first();
+            QTest::ignoreMessage(QtWarningMsg,
+                                 qPrintable(QLatin1String("Could not lock file: \"") + editor.path + QLatin1Char('"')));
+            QVERIFY(!file->open(mode));
+            file->setManagedFile(QUrl(QStringLiteral("file:///home/u/other.txt")));
+            QVERIFY(file->open(QIODevice::ReadWrite));
+            QVERIFY(file->fileName() != editor.path);
+            QVERIFY(QFile::exists(file->fileName() + QLatin1String(".lock")));
+        }
+
         QVERIFY(editor.stop());
         QVERIFY(!QFile::exists(editor.path));
     }

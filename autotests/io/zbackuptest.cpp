@@ -143,6 +143,9 @@ private Q_SLOTS:
                                  << QStringList{ QStringLiteral("a.txt.0~"), QStringLiteral("a.txt.1~"),
                                                  QStringLiteral("a.txt.7~") }
                                  << QStringList{ QStringLiteral("a.txt.1~=new") };
+        QTest::newRow("number 0 stays") << "a.txt" << false << x << 3u << QStringList{ QStringLiteral("a.txt.0~") }
+                                        << QStringList{ QStringLiteral("a.txt.0~=a.txt.0~"),
+                                                        QStringLiteral("a.txt.1~=new") };
         QTest::newRow("a gap") << "a.txt" << false << x << 5u
                                << QStringList{ QStringLiteral("a.txt.1~"), QStringLiteral("a.txt.3~") }
                                << QStringList{ QStringLiteral("a.txt.1~=new"), QStringLiteral("a.txt.2~=a.txt.1~"),

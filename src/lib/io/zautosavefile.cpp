@@ -205,6 +205,8 @@ QUrl ZAutoSaveFile::managedFile() const
 void ZAutoSaveFile::setManagedFile(const QUrl &filename)
 {
     releaseLock();
+    // A lock object left from a failed open belongs to the old file's name.
+    d->lock.reset();
     d->managedFile = filename;
     d->nameChanged = true;
 }

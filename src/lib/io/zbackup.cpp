@@ -88,7 +88,8 @@ bool ZBackup::numberedBackupFile(const QString &filename, const QString &backupD
         }
         if (number >= maxBackups) {
             QFile::remove(dir.filePath(entry));
-        } else {
+        } else if (number > 0) {
+            // A backup numbered 0 is kept where it is.
             kept.append(number);
         }
     }
