@@ -1,5 +1,7 @@
 #include <ZFormat>
 
+#include "../valuesemantics.h"
+
 #include <QtCore/qdatetime.h>
 #include <QtCore/qfile.h>
 #include <QtCore/qmetaobject.h>
@@ -35,6 +37,7 @@ class ZFormatTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void moveAndSwap();
     void initTestCase();
     void metaObject();
     void byteSize_data();
@@ -67,6 +70,14 @@ private:
     QTemporaryDir m_configDirs;
     int m_settingsWrites = 0;
 };
+
+void ZFormatTest::moveAndSwap()
+{
+    verifyValueSemantics(ZFormat(QLocale(QLocale::German)), ZFormat(QLocale(QLocale::French)),
+                         [](const ZFormat &format) {
+                             return format.locale().name();
+                         });
+}
 
 void ZFormatTest::initTestCase()
 {

@@ -103,10 +103,21 @@ public:
     explicit ZFormat(const QLocale &locale = QLocale());
     /** Shares the record of @p other. */
     ZFormat(const ZFormat &other);
+    /** Takes over the record of @p other, which can then only be assigned to or destroyed. */
+    ZFormat(ZFormat &&other) noexcept;
     /** Shares the record of @p other. */
     ZFormat &operator=(const ZFormat &other);
+    /** Takes over the record of @p other, which receives this object's record in exchange. */
+    ZFormat &operator=(ZFormat &&other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
     /** Drops this reference to the shared record. */
     ~ZFormat();
+
+    /** Exchanges the records of this object and @p other; never fails. */
+    void swap(ZFormat &other) noexcept { d.swap(other.d); }
 
     /** The locale given at construction. */
     QLocale locale() const;
@@ -182,6 +193,7 @@ private:
     QSharedDataPointer<ZFormatPrivate> d;
 };
 
+Q_DECLARE_SHARED(ZFormat)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ZFormat::DurationFormatOptions)
 
 #endif
