@@ -1,0 +1,61 @@
+#include "testfiles.h"
+#include "toolrunner.h"
+
+#include <QtCore/qregularexpression.h>
+
+// "zcommons suggest-name" in a child process.
+class SuggestNameCommandTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void run_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QStringList>("arguments"); // %D stands for a directory holding "a (1).txt"
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out"); // regular expressions for the whole of standard output, %D escaped
+        QTest::addColumn<QString>("err"); // and of standard error
+
+        const QString c = QStringLiteral("C.UTF-8");
+        const QString de = QStringLiteral("de_DE.UTF-8");
+        const QString none = QStringLiteral("^$");
+        QTest::newRow("suggest-name") << c << QStringList{ QStringLiteral("suggest-name"), QStringLiteral("a.txt") }
+                                      << 0 << QStringLiteral("^a \\(1\\)\\.txt\n$") << none;
+        QTest::newRow("suggest-name in a directory")
+            << c
+            << QStringList{ QStringLiteral("suggest-name"), QStringLiteral("a.txt"), QStringLiteral("--in"),
+                            QStringLiteral("%D") }
+            << 0 << QStringLiteral("^a \\(2\\)\\.txt\n$") << none;
+        QTest::newRow("suggest-name in a missing directory")
+            << de
+            << QStringList{ QStringLiteral("suggest-name"), QStringLiteral("a.txt"), QStringLiteral("--in"),
+                            QStringLiteral("%D/nope") }
+            << 1 << none << QString::fromUtf8("^zcommons: „%D/nope“ ist kein Ordner\n$");
+        QTest::newRow("suggest-name without a name")
+            << c << QStringList{ QStringLiteral("suggest-name") } << 1 << none
+            << QStringLiteral("^zcommons: suggest-name takes exactly one name\n$");
+    }
+
+    void run()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("a (1).txt")), "taken"));
+        arguments.replaceInStrings(QStringLiteral("%D"), dir.path());
+        const QString escaped = QRegularExpression::escape(dir.path());
+
+        const ToolRun run = runTool(arguments, lang);
+        ZW6_VERIFY_TOOL_RUN(run, exitCode, QString(out).replace(QLatin1String("%D"), escaped),
+                            QString(err).replace(QLatin1String("%D"), escaped));
+    }
+};
+
+QTEST_GUILESS_MAIN(SuggestNameCommandTest)
+#include "suggestnamecommandtest.moc"
