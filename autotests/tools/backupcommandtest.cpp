@@ -1,8 +1,7 @@
+#include "directoryrun.h"
 #include "testfiles.h"
-#include "toolrunner.h"
 
 #include <QtCore/qdir.h>
-#include <QtCore/qregularexpression.h>
 
 // "zcommons backup" in a child process, on real files.
 class BackupCommandTest : public QObject
@@ -12,11 +11,8 @@ class BackupCommandTest : public QObject
 private Q_SLOTS:
     void run_data()
     {
-        QTest::addColumn<QString>("lang");
-        QTest::addColumn<QStringList>("arguments"); // %D: a directory holding a.txt ("hello"), a.txt.1~ and old/
-        QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("out"); // regular expressions for the whole of standard output, %D escaped
-        QTest::addColumn<QString>("err"); // and of standard error
+        // %D: a directory holding a.txt ("hello"), a.txt.1~ and old/.
+        addDirectoryRunColumns();
         QTest::addColumn<QString>("backup"); // a file that must then hold "hello"
 
         const QString c = QStringLiteral("C.UTF-8");
@@ -55,11 +51,8 @@ private Q_SLOTS:
 
     void run()
     {
-        QFETCH(QString, lang);
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
-        QFETCH(QString, out);
-        QFETCH(QString, err);
         QFETCH(QString, backup);
 
         QTemporaryDir dir;
@@ -67,12 +60,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(dir.filePath(QStringLiteral("a.txt")), "hello"));
         QVERIFY(writeFile(dir.filePath(QStringLiteral("a.txt.1~")), "older"));
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("old"))));
-        arguments.replaceInStrings(QStringLiteral("%D"), dir.path());
-        const QString escaped = QRegularExpression::escape(dir.path());
-
-        const ToolRun run = runTool(arguments, lang);
-        ZW6_VERIFY_TOOL_RUN(run, exitCode, QString(out).replace(QLatin1String("%D"), escaped),
-                            QString(err).replace(QLatin1String("%D"), escaped));
+        verifyDirectoryRunRow(dir.path());
         if (!backup.isEmpty()) {
             QCOMPARE(readFile(backup.replace(QLatin1String("%D"), dir.path())), QByteArray("hello"));
         }

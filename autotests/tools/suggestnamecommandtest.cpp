@@ -1,7 +1,5 @@
+#include "directoryrun.h"
 #include "testfiles.h"
-#include "toolrunner.h"
-
-#include <QtCore/qregularexpression.h>
 
 // "zcommons suggest-name" in a child process.
 class SuggestNameCommandTest : public QObject
@@ -11,11 +9,8 @@ class SuggestNameCommandTest : public QObject
 private Q_SLOTS:
     void run_data()
     {
-        QTest::addColumn<QString>("lang");
-        QTest::addColumn<QStringList>("arguments"); // %D stands for a directory holding "a (1).txt"
-        QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("out"); // regular expressions for the whole of standard output, %D escaped
-        QTest::addColumn<QString>("err"); // and of standard error
+        // %D: a directory holding "a (1).txt".
+        addDirectoryRunColumns();
 
         const QString c = QStringLiteral("C.UTF-8");
         const QString de = QStringLiteral("de_DE.UTF-8");
@@ -39,21 +34,10 @@ private Q_SLOTS:
 
     void run()
     {
-        QFETCH(QString, lang);
-        QFETCH(QStringList, arguments);
-        QFETCH(int, exitCode);
-        QFETCH(QString, out);
-        QFETCH(QString, err);
-
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(writeFile(dir.filePath(QStringLiteral("a (1).txt")), "taken"));
-        arguments.replaceInStrings(QStringLiteral("%D"), dir.path());
-        const QString escaped = QRegularExpression::escape(dir.path());
-
-        const ToolRun run = runTool(arguments, lang);
-        ZW6_VERIFY_TOOL_RUN(run, exitCode, QString(out).replace(QLatin1String("%D"), escaped),
-                            QString(err).replace(QLatin1String("%D"), escaped));
+        verifyDirectoryRunRow(dir.path());
     }
 };
 
