@@ -2,6 +2,8 @@
 
 #include "command.h"
 
+#include <algorithm>
+
 #include <ZCommons>
 
 int main(int argc, char **argv)
@@ -18,8 +20,12 @@ int main(int argc, char **argv)
                                  QStringLiteral("command [options] [arguments]"));
 
     QString commandList = ZCommonsTool::tr("Commands:");
+    qsizetype width = 0;
     for (const Command &command : Tool::commands()) {
-        commandList += QLatin1String("\n  ") + QString::fromLatin1(command.name).leftJustified(10) + QLatin1Char(' ')
+        width = std::max(width, qsizetype(qstrlen(command.name)));
+    }
+    for (const Command &command : Tool::commands()) {
+        commandList += QLatin1String("\n  ") + QString::fromLatin1(command.name).leftJustified(width) + QLatin1Char(' ')
             + ZCommonsTool::tr(command.summary);
     }
     parser.setApplicationDescription(parser.applicationDescription() + QLatin1String("\n\n") + commandList);
