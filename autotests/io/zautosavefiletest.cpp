@@ -12,6 +12,7 @@
 #include <QtTest/qtest.h>
 
 #include <memory>
+#include <vector>
 
 #include <signal.h>
 #include <stdio.h>
@@ -87,6 +88,25 @@ public:
         }
         path = QFile::decodeName(m_process.readLine().trimmed());
         return !path.isEmpty();
+    }
+    // Starts an instance that recovers the first stale file of @p url.
+    bool recover(const QString &url)
+    {
+        m_process.setProgram(QStringLiteral(AUTOSAVE_HELPER));
+        m_process.setArguments({ AppName, url, QStringLiteral("recover") });
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        return m_process.waitForStarted(30000);
+    }
+    // What a recovering instance says: "recovered SIZE" or "refused".
+    QByteArray answer()
+    {
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(30000)) {
+                return QByteArray();
+            }
+        }
+        return m_process.readLine().trimmed();
     }
     // Ends the editor normally: it releases its file.
     bool stop()
@@ -413,6 +433,35 @@ private Q_SLOTS:
         stale->releaseLock();
         QVERIFY(!QFile::exists(editor.path));
         QVERIFY(!QFile::exists(editor.path + QLatin1String(".lock")));
+    }
+
+    // Instances that start at once after a crash: exactly one takes the
+    // stale file over and reads all of it.
+    void racingRecovery()
+    {
+        const QString url = QStringLiteral("file:///home/u/raced.txt");
+        const int size = 100000;
+        Holder editor;
+        QVERIFY(editor.start(url, size));
+        QVERIFY(editor.kill());
+
+        std::vector<std::unique_ptr<Holder>> instances;
+        for (int i = 0; i < 6; ++i) {
+            instances.push_back(std::make_unique<Holder>());
+            QVERIFY(instances.back()->recover(url));
+        }
+        QByteArrayList answers;
+        for (const auto &instance : instances) {
+            answers.append(instance->answer());
+        }
+        QCOMPARE(answers.count(QByteArray("recovered ") + QByteArray::number(size)), 1);
+        QCOMPARE(answers.count(QByteArray("refused")), 5);
+        QCOMPARE(readFile(editor.path), autoSavePayload(size));
+        for (const auto &instance : instances) {
+            QVERIFY(instance->stop());
+        }
+        // The one that recovered it released it.
+        QVERIFY(!QFile::exists(editor.path));
     }
 
     void liveOwnerKeepsFile_data()

@@ -4,6 +4,9 @@
 // (byte i is i % 251), flushes, prints the file's path on a line of its own,
 // and keeps it until standard input is closed; then it ends normally, which
 // releases the file. Killed instead, it leaves a stale file behind.
+//   zautosavehelper APPNAME URL recover
+// opens the first stale file of URL instead and prints "recovered SIZE" with
+// the number of bytes it read, or "refused"; it keeps the file the same way.
 // Set ZW6_TEST_MODE=1 to use Qt's test-mode standard locations.
 
 #include "zautosavepayload.h"
@@ -15,6 +18,15 @@
 
 #include <cstdio>
 
+namespace
+{
+void waitForEndOfInput()
+{
+    char buffer[64];
+    while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) { }
+}
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -25,6 +37,24 @@ int main(int argc, char **argv)
     }
     QStandardPaths::setTestModeEnabled(qEnvironmentVariableIntValue("ZW6_TEST_MODE") == 1);
     QCoreApplication::setApplicationName(arguments.at(1));
+
+    if (arguments.at(3) == QLatin1String("recover")) {
+        const QList<ZAutoSaveFile *> stale = ZAutoSaveFile::staleFiles(QUrl(arguments.at(2)));
+        if (stale.isEmpty()) {
+            std::fprintf(stderr, "no stale file\n");
+            return 1;
+        }
+        ZAutoSaveFile *file = stale.first();
+        if (file->open(QIODevice::ReadWrite)) {
+            std::printf("recovered %d\n", int(file->readAll().size()));
+        } else {
+            std::printf("refused\n");
+        }
+        std::fflush(stdout);
+        waitForEndOfInput();
+        qDeleteAll(stale);
+        return 0;
+    }
 
     ZAutoSaveFile file(QUrl(arguments.at(2)));
     if (!file.open(QIODevice::ReadWrite)) {
@@ -40,8 +70,6 @@ int main(int argc, char **argv)
     std::printf("%s\n", QFile::encodeName(file.fileName()).constData());
     std::fflush(stdout);
 
-    // Wait for the end of standard input.
-    char buffer[64];
-    while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) { }
+    waitForEndOfInput();
     return 0;
 }
