@@ -102,7 +102,6 @@ public:
     static QList<ZAutoSaveFile *> allStaleFiles(const QString &applicationName = QString());
 
 private:
-    Q_DISABLE_COPY(ZAutoSaveFile)
     // QFile's own d_ptr is taken, so the private data has a pointer of its own.
     std::unique_ptr<ZAutoSaveFilePrivate> const d;
 };
