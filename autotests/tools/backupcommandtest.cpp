@@ -40,7 +40,9 @@ private Q_SLOTS:
             << c
             << QStringList{ QStringLiteral("backup"), QStringLiteral("%D/a.txt"), QStringLiteral("--numbered"),
                             QStringLiteral("-1") }
-            << 1 << none << QStringLiteral("^zcommons: invalid number of backups \"-1\": [^\n]*\n$") << QString();
+            << 1 << none
+            << QStringLiteral("^zcommons: --numbered must be a whole number from 0 to 4294967295, not \"-1\"\n$")
+            << QString();
         QTest::newRow("backup in German")
             << de << QStringList{ QStringLiteral("backup"), QStringLiteral("%D/nope") } << 1 << none
             << QString::fromUtf8("^zcommons: „%D/nope“ ist keine Datei\n$") << QString();

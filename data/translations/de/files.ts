@@ -36,10 +36,6 @@
         <translation>„%1“ ist kein Ordner</translation>
     </message>
     <message>
-        <source>invalid number of backups &quot;%1&quot;: give a whole number of 0 or more</source>
-        <translation>Ungültige Anzahl von Sicherungen „%1“: Geben Sie eine ganze Zahl ab 0 an</translation>
-    </message>
-    <message>
         <source>cannot back up &quot;%1&quot; to &quot;%2&quot;</source>
         <translation>„%1“ kann nicht nach „%2“ gesichert werden</translation>
     </message>

@@ -29,6 +29,7 @@ enum DecodeOption {
     PreferListedUrls = 0, ///< the "application/x-zavo4-urilist" list first
     PreferLocalUrlsFirst = 1, ///< the standard "text/uri-list" first
 };
+/** A combination of DecodeOption values. */
 Q_DECLARE_FLAGS(DecodeOptions, DecodeOption)
 
 /**

@@ -6,6 +6,8 @@
 
 #include <QtCore/qfileinfo.h>
 
+#include <limits>
+
 namespace
 {
 int runBackup(const QStringList &arguments)
@@ -13,13 +15,13 @@ int runBackup(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         ZCommonsTool::tr("Copies a file to its backup, replacing an older one, or to backup 1 of a numbered series."));
-    parser.addPositionalArgument(QStringLiteral("file"), ZCommonsTool::tr("The file to back up."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), ZCommonsTool::tr("The file to back up."));
     const QCommandLineOption dirOption(
         QStringLiteral("dir"), ZCommonsTool::tr("Put the backup into this directory instead of beside the file."),
-        QStringLiteral("dir"));
+        QStringLiteral("DIR"));
     const QCommandLineOption suffixOption(QStringLiteral("suffix"),
                                           ZCommonsTool::tr("Append this to the backup's name (default: ~)."),
-                                          QStringLiteral("suffix"), QStringLiteral("~"));
+                                          QStringLiteral("SUFFIX"), QStringLiteral("~"));
     const QCommandLineOption numberedOption(
         QStringLiteral("numbered"),
         ZCommonsTool::tr("Keep a series of at most N numbered backups, 1 the newest, moving the older ones up."),
@@ -49,21 +51,19 @@ int runBackup(const QStringList &arguments)
     QString backup;
     bool done = false;
     if (parser.isSet(numberedOption)) {
-        bool ok = false;
-        const uint maxBackups = parser.value(numberedOption).toUInt(&ok);
-        if (!ok) {
-            return Tool::fail(ZCommonsTool::tr("invalid number of backups \"%1\": give a whole number of 0 or more")
-                                  .arg(parser.value(numberedOption)));
+        const std::optional<qulonglong> maxBackups = Tool::wholeNumber(
+            parser.value(numberedOption), 0, std::numeric_limits<uint>::max(), QStringLiteral("--numbered"), &status);
+        if (!maxBackups) {
+            return status;
         }
         backup = stem + QLatin1String(".1") + suffix;
-        done = ZBackup::numberedBackupFile(file, dir, suffix, maxBackups);
+        done = ZBackup::numberedBackupFile(file, dir, suffix, uint(*maxBackups));
     } else {
         backup = stem + suffix;
         done = ZBackup::simpleBackupFile(file, dir, suffix);
     }
     if (!done) {
-        return Tool::fail(
-            ZCommonsTool::tr("cannot back up \"%1\" to \"%2\"").arg(file, backup));
+        return Tool::fail(ZCommonsTool::tr("cannot back up \"%1\" to \"%2\"").arg(file, backup));
     }
     Tool::out(backup);
     return 0;

@@ -63,7 +63,7 @@ int runStaleFiles(const QStringList &arguments)
     parser.addPositionalArgument(
         QStringLiteral("appname"),
         ZCommonsTool::tr("The application whose files to list; all applications when omitted."),
-        QStringLiteral("[appname]"));
+        QStringLiteral("[APPNAME]"));
     int status = 0;
     if (!Tool::parse(parser, arguments, &status)) {
         return status;

@@ -14,10 +14,10 @@ int runSuggestName(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         ZCommonsTool::tr("Proposes a new name for a file: \"name (1).ext\", then \"name (2).ext\" and so on."));
-    parser.addPositionalArgument(QStringLiteral("name"), ZCommonsTool::tr("The file name to start from."));
+    parser.addPositionalArgument(QStringLiteral("NAME"), ZCommonsTool::tr("The file name to start from."));
     const QCommandLineOption inOption(QStringLiteral("in"),
                                       ZCommonsTool::tr("Propose a name that no entry of this directory has yet."),
-                                      QStringLiteral("dir"));
+                                      QStringLiteral("DIR"));
     parser.addOption(inOption);
     int status = 0;
     if (!Tool::parse(parser, arguments, &status)) {
