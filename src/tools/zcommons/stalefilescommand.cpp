@@ -61,7 +61,7 @@ int runStaleFiles(const QStringList &arguments)
         "Lists auto-save files that applications left behind, with their documents and whether their owners still "
         "run. Nothing is opened or changed."));
     parser.addPositionalArgument(
-        QStringLiteral("appname"),
+        QStringLiteral("APPNAME"),
         ZCommonsTool::tr("The application whose files to list; all applications when omitted."),
         QStringLiteral("[APPNAME]"));
     int status = 0;
