@@ -285,10 +285,14 @@ private Q_SLOTS:
                                 QStringLiteral("doc.txt1x9file_%2Fhome%2Fu%2FsubZZZZZ1x9"),
                                 QStringLiteral("doc.tx7pQfile_%2Fhome%2FuAAAAA7pQ"), doc + QLatin1String(".lock") };
         QTest::newRow("only the document's own") << some << "file:///home/u/doc.txt" << QStringList{ doc };
-        QTest::newRow("in a subdirectory")
+        QTest::newRow("in a subdirectory, not its parent's")
             << some << "file:///home/u/sub/doc.txt"
-            << QStringList{ QStringLiteral("doc.txt1x9file_%2Fhome%2Fu%2FsubZZZZZ1x9"), doc };
+            << QStringList{ QStringLiteral("doc.txt1x9file_%2Fhome%2Fu%2FsubZZZZZ1x9") };
         QTest::newRow("no lock files") << some << "file:///home/u/doc.txt.lock" << QStringList();
+        // A directory whose name starts like the document's is another one.
+        QTest::newRow("not a sibling directory") << some << "file:///home/user/doc.txt" << QStringList();
+        QTest::newRow("not a parent directory") << some << "file:///home/doc.txt" << QStringList();
+        QTest::newRow("doubled slash") << some << "file:///home/u//doc.txt" << QStringList{ doc };
 
         // The last 3 characters of the name occur earlier in the file name.
         const QString abc = QStringLiteral("abcdef.txtdeffile_%2Fhome%2FuAb3d0def");

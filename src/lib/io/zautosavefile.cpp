@@ -104,6 +104,36 @@ QUrl documentOf(const QString &name, const ZAutoSaveFileName::Parts &parts)
     url.setPath(path + fileName, QUrl::DecodedMode);
     return url;
 }
+// Whether the stale file @p name, taken apart into @p parts, belongs to the
+// document with the encoded path @p encodedPath and file name
+// @p encodedFileName. Its directory part must be the document's whole
+// directory, so that the files of /home/u/doc.txt are not taken for those of
+// /home/user/doc.txt, unless the name is long enough for the directory part
+// to have been cut: then it must be a leading part of the directory.
+bool belongsTo(const QString &name, const ZAutoSaveFileName::Parts &parts, const QString &encodedPath,
+               const QString &encodedFileName)
+{
+    using namespace ZAutoSaveFileName;
+    const QStringView directory
+        = QStringView(name).mid(parts.directoryStart, parts.directoryEnd - parts.directoryStart);
+    if (!QStringView(encodedPath).startsWith(directory)) {
+        return false;
+    }
+    // A cut keeps at most NameBudget characters of f, s and d, and moves back
+    // by at most 11 to end on a whole character.
+    const qsizetype schemeLength = parts.directoryStart - 1 - parts.fileNameEnd - MarkerLength;
+    if (parts.fileNameEnd + schemeLength + directory.size() > NameBudget - 12) {
+        return true;
+    }
+    const QLatin1String slash("%2F");
+    QStringView rest = QStringView(encodedPath).mid(directory.size());
+    bool separated = directory.isEmpty() || directory.endsWith(slash);
+    while (rest.startsWith(slash)) {
+        rest = rest.mid(slash.size());
+        separated = true;
+    }
+    return separated && rest == encodedFileName;
+}
 } // namespace
 
 QString ZAutoSaveFileName::encode(const QString &text)
@@ -298,9 +328,7 @@ QList<ZAutoSaveFile *> ZAutoSaveFile::staleFiles(const QUrl &url, const QString 
         if (all) {
             document = split ? documentOf(entry.name, parts) : QUrl();
         } else {
-            const QStringView directory
-                = QStringView(entry.name).mid(parts.directoryStart, parts.directoryEnd - parts.directoryStart);
-            if (!split || !QStringView(encodedPath).startsWith(directory)) {
+            if (!split || !belongsTo(entry.name, parts, encodedPath, encodedFileName)) {
                 continue;
             }
         }

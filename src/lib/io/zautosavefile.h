@@ -93,9 +93,11 @@ public:
      * locked; open() reopens exactly the listed file and takes its lock
      * unless another running instance holds it.
      *
-     * The name of an auto-save file holds at most 231 characters of encoded
-     * file name, scheme and directory; of a very deep directory only the
-     * leading part is kept, which is enough to find its stale files again.
+     * A stale file belongs to @p url when its name holds the URL's file name
+     * and directory (the scheme is not compared). The name of an auto-save
+     * file holds at most 231 characters of encoded file name, scheme and
+     * directory; of a very deep directory only the leading part is kept, and
+     * a name cut so matches every document whose directory starts with it.
      */
     static QList<ZAutoSaveFile *> staleFiles(const QUrl &url, const QString &applicationName = QString());
     /** All stale auto-save files of @p applicationName: staleFiles() with an empty URL. */
