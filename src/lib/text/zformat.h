@@ -96,6 +96,7 @@ public:
         HideSeconds = 4, ///< hours and minutes only, rounded to the minute
         FoldHours = 8, ///< minutes and seconds only, hours counted as minutes
     };
+    /** A combination of DurationFormatOption values. */
     Q_DECLARE_FLAGS(DurationFormatOptions, DurationFormatOption)
     Q_FLAG(DurationFormatOptions)
 
