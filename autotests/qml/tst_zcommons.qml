@@ -33,7 +33,7 @@ TestCase {
     function test_otherDurations() {
         compare(Format.formatDuration(3723456), "1:02:03")
         compare(Format.formatDecimalDuration(5400000), "1.50 hours")
-        compare(Format.formatSpelloutDuration(3720000), "1 hour(s) and 2 minute(s)")
+        compare(Format.formatSpelloutDuration(3720000), "1 hour and 2 minutes")
     }
 
     function test_relativeDates() {
