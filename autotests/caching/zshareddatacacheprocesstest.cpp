@@ -5,8 +5,8 @@
 
 #include <QtCore/qelapsedtimer.h>
 #include <QtCore/qfileinfo.h>
-#include <QtCore/qstandardpaths.h>
 #include <QtCore/qprocess.h>
+#include <QtCore/qstandardpaths.h>
 #include <QtCore/qtemporarydir.h>
 #include <QtTest/qtest.h>
 
@@ -35,6 +35,8 @@ private Q_SLOTS:
     void largerSegmentAdopted();
     void addressSpaceRunsShort();
     void replacedFileIsFollowed();
+    void diskFilledWhileInUse();
+    void differentSizesRace();
     void toolCommands();
 
 private:
@@ -387,6 +389,63 @@ void ZSharedDataCacheProcessTest::replacedFileIsFollowed()
     QByteArray output;
     QCOMPARE(run(QStringList{ QStringLiteral("find") } + cache + QStringList{ QStringLiteral("back") }, &output), 0);
     QCOMPARE(output, QByteArrayLiteral("again"));
+}
+
+// A cache on a small file system that another program fills while the
+// cache is in use: no write through the mapping may fault (SIGBUS), and a
+// cache opened on the full disk works from memory.
+void ZSharedDataCacheProcessTest::diskFilledWhileInUse()
+{
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), { QStringLiteral("-rm"), QStringLiteral("true") });
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+        QSKIP("no private mount namespace for a small tmpfs here: \"unshare -rm true\" fails");
+    }
+    QTemporaryDir mountPoint;
+    QVERIFY(mountPoint.isValid());
+    QProcess helper;
+    helper.start(QStringLiteral("unshare"),
+                 { QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                   QStringLiteral("mount -t tmpfs -o size=20m zsdctest \"$1\" && HOME=\"$1\" exec \"$2\" diskfull "
+                                  "\"$3\" 16777216 \"$1/filler\""),
+                   QStringLiteral("sh"), mountPoint.path(), QStringLiteral(ZSDC_HELPER), name() });
+    QVERIFY(helper.waitForFinished(60000));
+    const QByteArray errors = helper.readAllStandardError();
+    QVERIFY2(helper.exitStatus() == QProcess::NormalExit, errors.constData());
+    QVERIFY2(helper.readAllStandardOutput().contains("full"), errors.constData());
+    QVERIFY2(helper.exitCode() == 0, errors.constData());
+}
+
+// Processes opening a fresh cache with different sizes at the same moment:
+// none crashes, and they all end up sharing one file.
+void ZSharedDataCacheProcessTest::differentSizesRace()
+{
+    const QStringList keys{ QStringLiteral("8"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("2") };
+    QTemporaryDir scratch;
+    const QString barrier = scratch.filePath(QStringLiteral("barrier"));
+    for (int trial = 0; trial < 100; ++trial) {
+        ZSharedDataCache::deleteCache(name());
+        QFile word(barrier);
+        QVERIFY(word.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(word.write(QByteArray(sizeof(int), '\0')), qint64(sizeof(int)));
+        word.close();
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (const QString &key : keys) {
+            QStringList others = keys;
+            others.removeOne(key);
+            processes.push_back(start({ QStringLiteral("race"), name(), QString::number(key.toUInt() * 1024 * 1024),
+                                        key, others.join(QLatin1Char(',')), barrier }));
+        }
+        for (const auto &process : processes) {
+            QVERIFY(process->waitForFinished(60000));
+            const QByteArray errors = process->readAllStandardError();
+            QVERIFY2(process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0,
+                     qPrintable(QStringLiteral("trial %1: exit %2 %3")
+                                    .arg(trial)
+                                    .arg(process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1)
+                                    .arg(QString::fromLocal8Bit(errors))));
+        }
+    }
 }
 
 void ZSharedDataCacheProcessTest::toolCommands()
