@@ -5,6 +5,7 @@
 // a fresh home directory, the catalogues of the build, the given locale.
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,9 +57,55 @@ inline ToolRun runTool(const QStringList &arguments, const QString &lang = QStri
     return run;
 }
 
+// A regular expression that matches @p text and nothing else.
+inline QString exactPattern(const QString &text)
+{
+    return QRegularExpression::anchoredPattern(QRegularExpression::escape(text));
+}
+
 // Checks that @p text matches the regular expression @p pattern, showing the text when not.
 #define ZW6_VERIFY_MATCH(text, pattern) \
     QVERIFY2(QRegularExpression(pattern).match(text).hasMatch(), \
              qPrintable(QStringLiteral("expected to match: %1\ngot: %2").arg(pattern, text)))
+
+// Checks that @p run ended with exit status @p status, its standard output
+// matching the regular expression @p outPattern and its standard error @p errPattern.
+#define ZW6_VERIFY_TOOL_RUN(run, status, outPattern, errPattern) \
+    do { \
+        QVERIFY2((run).finished, "the tool did not run to its end"); \
+        ZW6_VERIFY_MATCH((run).out, outPattern); \
+        ZW6_VERIFY_MATCH((run).err, errPattern); \
+        QCOMPARE((run).exitCode, status); \
+    } while (false)
+
+// Checks that @p run either succeeded (@p status 0) with standard output
+// matching @p outPattern and nothing on standard error, or failed with exit
+// status @p status, one "zcommons: " line on standard error and nothing on
+// standard output.
+#define ZW6_VERIFY_TOOL_OUTCOME(run, status, outPattern) \
+    ZW6_VERIFY_TOOL_RUN(run, status, (status) == 0 ? QString(outPattern) : QStringLiteral("^$"), \
+                        (status) == 0 ? QStringLiteral("^$") : QStringLiteral("^zcommons: [^\\n]*\\n$"))
+
+// A table of runs checked with ZW6_VERIFY_TOOL_OUTCOME: the columns "arguments"
+// (QStringList), "status" (int) and "output" (a regular expression for
+// standard output).
+inline void addOutcomeColumns()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output");
+}
+
+// Runs the current row of such a table in the C.UTF-8 locale, with @p extra
+// added to the environment.
+inline void verifyOutcomeRow(const QProcessEnvironment &extra = QProcessEnvironment())
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+
+    const ToolRun run = runTool(arguments, QStringLiteral("C.UTF-8"), QByteArray(), extra);
+    ZW6_VERIFY_TOOL_OUTCOME(run, status, output);
+}
 
 #endif

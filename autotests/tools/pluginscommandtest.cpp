@@ -7,7 +7,7 @@
 
 // "zcommons plugins" as a user runs it, over plug-ins of both layouts found
 // through QT_PLUGIN_PATH.
-class ZPluginsCommandTest : public QObject
+class PluginsCommandTest : public QObject
 {
     Q_OBJECT
 
@@ -65,6 +65,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(ZPluginsCommandTest)
+QTEST_GUILESS_MAIN(PluginsCommandTest)
 
-#include "zpluginscommandtest.moc"
+#include "pluginscommandtest.moc"

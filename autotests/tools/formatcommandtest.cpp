@@ -4,7 +4,7 @@
 #include <QtCore/qregularexpression.h>
 
 // "zcommons format" as a user runs it, with the catalogues of the build.
-class ZFormatToolTest : public QObject
+class FormatCommandTest : public QObject
 {
     Q_OBJECT
 
@@ -13,7 +13,7 @@ private Q_SLOTS:
     void run();
 };
 
-void ZFormatToolTest::run_data()
+void FormatCommandTest::run_data()
 {
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QStringList>("arguments");
@@ -79,7 +79,7 @@ void ZFormatToolTest::run_data()
                                       "^zcommons: usage: zcommons format size\\|value\\|duration\\|[^\\n]*\\n$");
 }
 
-void ZFormatToolTest::run()
+void FormatCommandTest::run()
 {
     QFETCH(QString, lang);
     QFETCH(QStringList, arguments);
@@ -94,6 +94,6 @@ void ZFormatToolTest::run()
     QCOMPARE(run.exitCode, exitCode);
 }
 
-QTEST_GUILESS_MAIN(ZFormatToolTest)
+QTEST_GUILESS_MAIN(FormatCommandTest)
 
-#include "zformattooltest.moc"
+#include "formatcommandtest.moc"
