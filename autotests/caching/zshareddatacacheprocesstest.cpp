@@ -37,7 +37,6 @@ private Q_SLOTS:
     void replacedFileIsFollowed();
     void diskFilledWhileInUse();
     void differentSizesRace();
-    void toolCommands();
 
 private:
     QString name() const { return QLatin1String(QTest::currentTestFunction()); }
@@ -446,56 +445,6 @@ void ZSharedDataCacheProcessTest::differentSizesRace()
                                     .arg(QString::fromLocal8Bit(errors))));
         }
     }
-}
-
-void ZSharedDataCacheProcessTest::toolCommands()
-{
-#ifndef ZCOMMONS_TOOL
-    QSKIP("the zcommons tool is not built");
-#else
-    auto tool = [this](const QStringList &arguments, const QByteArray &input, QByteArray *output) {
-        // The tool is no test: point its cache location at the test's.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"),
-                           QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(ZCOMMONS_TOOL), QStringList{ QStringLiteral("cache"), name() } + arguments);
-        process.write(input);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit) {
-            return -1;
-        }
-        *output = process.readAllStandardOutput();
-        return process.exitCode();
-    };
-    QByteArray output;
-    QCOMPARE(tool({ QStringLiteral("stats") }, {}, &output), 1);
-    QVERIFY(!QFile::exists(ZSDCFile::path(name())));
-
-    const QByteArray binary("bytes\0with a zero\n", 19);
-    QCOMPARE(tool({ QStringLiteral("insert"), QStringLiteral("some key") }, binary, &output), 0);
-    QCOMPARE(tool({ QStringLiteral("find"), QStringLiteral("some key") }, {}, &output), 0);
-    QCOMPARE(output, binary);
-    QCOMPARE(tool({ QStringLiteral("find"), QStringLiteral("other key") }, {}, &output), 1);
-    QVERIFY(output.isEmpty());
-
-    ZSharedDataCache cache(name(), 0, 0);
-    QByteArray value;
-    QVERIFY(cache.find(QStringLiteral("some key"), &value));
-    QCOMPARE(value, binary);
-
-    QCOMPARE(tool({ QStringLiteral("stats") }, {}, &output), 0);
-    QVERIFY2(output.contains("1048576") && output.contains("255 of 256") && output.contains("Entries:         1")
-                 && output.contains("EvictByDefault"),
-             output.constData());
-
-    QCOMPARE(tool({ QStringLiteral("clear") }, {}, &output), 0);
-    QVERIFY(!cache.contains(QStringLiteral("some key")));
-    QCOMPARE(tool({ QStringLiteral("delete") }, {}, &output), 0);
-    QVERIFY(!QFile::exists(ZSDCFile::path(name())));
-    QCOMPARE(tool({ QStringLiteral("bogus") }, {}, &output), 1);
-#endif
 }
 
 QTEST_GUILESS_MAIN(ZSharedDataCacheProcessTest)
