@@ -11,6 +11,7 @@
 #include <QtCore/qstandardpaths.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 
 using namespace ZSDC;
@@ -220,6 +221,9 @@ bool ZSharedDataCachePrivate::lockSegment(ZSDCLayout *layout, const unsigned int
                                       << "- checking its tables";
             try {
                 ZSharedDataCacheTable::checkTables(*layout, header);
+                // A writer that died in the middle of a change left the
+                // sequence word odd; the tables are whole again.
+                m_mapping->settleSequence();
             } catch (...) {
                 retire();
                 m_mapping->unlock();
@@ -245,19 +249,27 @@ bool ZSharedDataCachePrivate::lockSegment(ZSDCLayout *layout, const unsigned int
 }
 
 template<typename Result, typename Work>
-Result ZSharedDataCachePrivate::locked(Result failure, Work work, const unsigned int *warmUpHash)
+Result ZSharedDataCachePrivate::locked(Result failure, Work work, Access access, const unsigned int *warmUpHash)
 {
     try {
         ZSDCLayout layout;
         if (!lockSegment(&layout, warmUpHash)) {
             return failure;
         }
+        if (access == Access::Changes) {
+            m_mapping->beginChange();
+        }
         bool unlocked = false;
-        const auto unlock = qScopeGuard([this, &unlocked] {
+        const auto unlock = [this, access, &unlocked] {
             if (!unlocked) {
+                if (access == Access::Changes) {
+                    m_mapping->endChange();
+                }
                 m_mapping->unlock();
+                unlocked = true;
             }
-        });
+        };
+        const auto unlockAtEnd = qScopeGuard(unlock);
         try {
             const ZSharedDataCacheTable table(layout, m_mapping->header, *m_mapping);
             return work(table);
@@ -265,12 +277,55 @@ Result ZSharedDataCachePrivate::locked(Result failure, Work work, const unsigned
             // Retired while the lock is still held, so that no other process
             // goes on to work on the damaged tables.
             retire();
-            m_mapping->unlock();
-            unlocked = true;
+            unlock();
         }
     } catch (const ZSDCCorrupted &) { }
     recover();
     return failure;
+}
+
+namespace
+{
+// Set only by tests, to run this process as one without optimistic reads.
+std::atomic<bool> lockedReadsOnly{ false };
+} // namespace
+
+void zSetSharedDataCacheLockedReads(bool locked)
+{
+    lockedReadsOnly.store(locked);
+}
+
+int ZSharedDataCachePrivate::findOptimistic(const ZSDCEncodedKey &encoded, QByteArray *destination, bool countUse)
+{
+    if (!m_mapping || !m_mapping->header || !m_mapping->readSequence()
+        || lockedReadsOnly.load(std::memory_order_relaxed) || atomicLoad(&m_mapping->header->ready) != readyUsable) {
+        return -1;
+    }
+    // A header that does not add up is for the locked path to recover from.
+    if (!m_mapping->headerCheck()) {
+        return -1;
+    }
+    ZSDCLayout layout;
+    try {
+        layout = m_mapping->layout();
+    } catch (const ZSDCCorrupted &) {
+        return -1;
+    }
+    const ZSharedDataCacheTable table(layout, m_mapping->header, *m_mapping);
+    // A writer holds the lock for a few microseconds; one that takes longer,
+    // or died holding it, is waited for (or recovered from) by the locked path.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        switch (table.findOptimistic(encoded, destination, countUse, m_mapping->readSequence())) {
+        case ZSharedDataCacheTable::Optimistic::Found:
+            return 1;
+        case ZSharedDataCacheTable::Optimistic::Missing:
+            return 0;
+        case ZSharedDataCacheTable::Optimistic::Retry:
+            zsdcCpuRelax();
+            break;
+        }
+    }
+    return -1;
 }
 
 ZSharedDataCache::ZSharedDataCache(const QString &cacheName, unsigned int defaultCacheSize,
@@ -298,9 +353,12 @@ bool ZSharedDataCache::insert(const QString &key, const QByteArray &data)
         warnAboutKey(key);
         return false;
     }
-    return d->locked(false, [&](const ZSharedDataCacheTable &table) {
-        return table.insert(key, encoded, data);
-    });
+    return d->locked(
+        false,
+        [&](const ZSharedDataCacheTable &table) {
+            return table.insert(key, encoded, data);
+        },
+        ZSharedDataCachePrivate::Access::Changes);
 }
 
 bool ZSharedDataCache::find(const QString &key, QByteArray *destination) const
@@ -314,12 +372,16 @@ bool ZSharedDataCache::find(const QString &key, QByteArray *destination) const
         warnAboutKey(key);
         return false;
     }
+    const int optimistic = d->findOptimistic(encoded, destination, true);
+    if (optimistic >= 0) {
+        return optimistic == 1;
+    }
     return d->locked(
         false,
         [&](const ZSharedDataCacheTable &table) {
             return table.find(encoded, destination, true);
         },
-        destination ? &encoded.hash : nullptr);
+        ZSharedDataCachePrivate::Access::Reads, destination ? &encoded.hash : nullptr);
 }
 
 bool ZSharedDataCache::contains(const QString &key) const
@@ -333,6 +395,10 @@ bool ZSharedDataCache::contains(const QString &key) const
         warnAboutKey(key);
         return false;
     }
+    const int optimistic = d->findOptimistic(encoded, nullptr, false);
+    if (optimistic >= 0) {
+        return optimistic == 1;
+    }
     return d->locked(false, [&](const ZSharedDataCacheTable &table) {
         return table.find(encoded, nullptr, false);
     });
@@ -344,10 +410,13 @@ void ZSharedDataCache::clear()
     if (!d) {
         return;
     }
-    d->locked(false, [](const ZSharedDataCacheTable &table) {
-        ZSharedDataCacheTable::clearTables(table.layout, table.header);
-        return true;
-    });
+    d->locked(
+        false,
+        [](const ZSharedDataCacheTable &table) {
+            ZSharedDataCacheTable::clearTables(table.layout, table.header);
+            return true;
+        },
+        ZSharedDataCachePrivate::Access::Changes);
 }
 
 void ZSharedDataCache::deleteCache(const QString &cacheName)

@@ -78,6 +78,17 @@ public:
     bool waitForReplacement(const QString &path) const;
     bool isFileBacked() const { return m_fd >= 0; }
 
+    // The sequence word of optimistic readers, when the segment announces
+    // them (null otherwise); writers then change it around every change.
+    unsigned int *readSequence() const { return m_sequence; }
+    // Make the sequence word odd before and even after a change of the
+    // tables, the free-page count or the data; the caller holds the lock.
+    void beginChange() const;
+    void endChange() const;
+    // Makes a sequence word that a dead writer left odd even again; the
+    // caller holds the lock and has checked the tables.
+    void settleSequence() const;
+
     ZSDCHeader *header = nullptr;
 
 private:
@@ -92,6 +103,7 @@ private:
     void makeLock();
 
     std::unique_ptr<ZSharedLock> m_lock;
+    unsigned int *m_sequence = nullptr;
     unsigned int m_length = 0;
     int m_lockKind = 0;
     unsigned int m_cacheSize = 0;
