@@ -301,17 +301,12 @@ int ZSharedDataCachePrivate::findOptimistic(const ZSDCEncodedKey &encoded, QByte
         || lockedReadsOnly.load(std::memory_order_relaxed) || atomicLoad(&m_mapping->header->ready) != readyUsable) {
         return -1;
     }
-    // A header that does not add up is for the locked path to recover from.
-    if (!m_mapping->headerCheck()) {
+    // A header that changed is for the locked path to recover from.
+    const ZSDCLayout *layout = m_mapping->joinedLayout();
+    if (!layout) {
         return -1;
     }
-    ZSDCLayout layout;
-    try {
-        layout = m_mapping->layout();
-    } catch (const ZSDCCorrupted &) {
-        return -1;
-    }
-    const ZSharedDataCacheTable table(layout, m_mapping->header, *m_mapping);
+    const ZSharedDataCacheTable table(*layout, m_mapping->header, *m_mapping);
     // A writer holds the lock for a few microseconds; one that takes longer,
     // or died holding it, is waited for (or recovered from) by the locked path.
     for (int attempt = 0; attempt < 64; ++attempt) {

@@ -358,8 +358,19 @@ bool ZSharedDataCacheSegment::joinSetup(bool soleUser)
         }
         settleSequence();
     }
+    m_layout = checked;
     makeLock();
     return true;
+}
+
+const ZSDCLayout *ZSharedDataCacheSegment::joinedLayout() const
+{
+    if (!header || !m_layout.base || header->cacheSize != m_layout.cacheSize
+        || unsigned(atomicLoad(&header->pageSize)) != m_layout.pageSize || header->version != formatVersion
+        || header->lockKind != m_lockKind || unsigned(atomicLoad(&header->evictionPolicy)) >= policyCount) {
+        return nullptr;
+    }
+    return &m_layout;
 }
 
 bool ZSharedDataCacheSegment::performInitialSetup()
@@ -493,6 +504,7 @@ void ZSharedDataCacheSegment::detach(bool flush)
 {
     m_lock.reset();
     m_sequence = nullptr;
+    m_layout = ZSDCLayout();
     if (header) {
         if (flush) {
             ::msync(header, m_length, MS_ASYNC | MS_INVALIDATE);

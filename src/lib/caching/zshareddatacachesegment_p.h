@@ -69,6 +69,10 @@ public:
     // Checks the header fields that drive memory accesses and returns the
     // layout they give. Throws ZSDCCorrupted.
     ZSDCLayout layout() const;
+    // The layout made when the segment was joined, while the header fields
+    // it depends on still hold the values it was made from; null otherwise.
+    // Cheaper than layout(): no division, nothing thrown.
+    const ZSDCLayout *joinedLayout() const;
     // Whether the file at @p path is no longer the file this mapping shows.
     bool replacedAt(const QString &path) const;
     // Marks the segment replaced; true when this mapping is the one that
@@ -104,6 +108,7 @@ private:
 
     std::unique_ptr<ZSharedLock> m_lock;
     unsigned int *m_sequence = nullptr;
+    ZSDCLayout m_layout;
     unsigned int m_length = 0;
     int m_lockKind = 0;
     unsigned int m_cacheSize = 0;

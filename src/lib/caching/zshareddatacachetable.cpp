@@ -670,7 +670,10 @@ ZSharedDataCacheTable::Optimistic ZSharedDataCacheTable::findOptimistic(const ZS
     const unsigned int total = relaxed(entry.totalItemSize);
     const int firstPage = relaxed(entry.firstPage);
     bool found = false;
-    QByteArray copy;
+    // Swapped with the destination on success, so that a caller that finds
+    // into the same array again and again makes the two buffers take turns
+    // instead of allocating one per call.
+    static thread_local QByteArray copy;
     if (relaxed(entry.keyHash) == hash && useCount > 0 && firstPage >= 0 && unsigned(firstPage) < layout.pageCount) {
         const quint64 keyPart = quint64(encoded.bytes.size()) + 1;
         const quint64 pages = (quint64(total) + layout.pageSize - 1) / layout.pageSize;
