@@ -56,6 +56,10 @@ private Q_SLOTS:
         QVERIFY(!ZSharedDataCache::exists(name));
         run = tool({ QStringLiteral("bogus") });
         ZW6_VERIFY_TOOL_OUTCOME(run, 1, QString());
+        run = runTool(
+            { QStringLiteral("cache"), QStringLiteral("../outside"), QStringLiteral("insert"), QStringLiteral("key") },
+            QStringLiteral("C"), QByteArrayLiteral("value"), m_environment);
+        ZW6_VERIFY_TOOL_OUTCOME(run, 1, QString());
     }
 
 private:
