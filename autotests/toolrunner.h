@@ -14,17 +14,26 @@ struct ToolRun {
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray outBytes; // standard output as it came
     QString all() const { return out + err; }
 };
 
-inline ToolRun runTool(const QStringList &arguments, const QString &lang = QStringLiteral("C"),
-                       const QByteArray &input = QByteArray(), const QProcessEnvironment &extra = QProcessEnvironment())
+// How runTool starts the tool beyond its arguments.
+struct ToolOptions {
+    // Standard output goes to this file instead of the test (/dev/full).
+    QString outputFile;
+    // Arguments as a shell writes them, after any in the list: for bytes that
+    // a QString cannot carry ("$(printf '\\377')").
+    QString shellArguments;
+};
+
+// Prepares @p process to start the tool with @p arguments the way runTool
+// does, with @p home as the home directory.
+inline void setUpTool(QProcess &process, const QTemporaryDir &home, const QStringList &arguments,
+                      const QString &lang = QStringLiteral("C"),
+                      const QProcessEnvironment &extra = QProcessEnvironment(),
+                      const ToolOptions &options = ToolOptions())
 {
-    ToolRun run;
-    QTemporaryDir home;
-    if (!home.isValid()) {
-        return run;
-    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LANG"), lang);
     env.insert(QStringLiteral("LC_ALL"), lang);
@@ -36,10 +45,34 @@ inline ToolRun runTool(const QStringList &arguments, const QString &lang = QStri
     env.insert(QStringLiteral("XDG_CONFIG_DIRS"), home.filePath(QStringLiteral("etc")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
     env.insert(extra);
-
-    QProcess process;
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(ZCOMMONS_TOOL), arguments);
+    if (!options.outputFile.isEmpty()) {
+        process.setStandardOutputFile(options.outputFile);
+    }
+    if (options.shellArguments.isEmpty()) {
+        process.setProgram(QStringLiteral(ZCOMMONS_TOOL));
+        process.setArguments(arguments);
+    } else {
+        process.setProgram(QStringLiteral("/bin/sh"));
+        process.setArguments(QStringList{ QStringLiteral("-c"),
+                                          QStringLiteral("exec \"$0\" \"$@\" ") + options.shellArguments,
+                                          QStringLiteral(ZCOMMONS_TOOL) }
+                             + arguments);
+    }
+}
+
+inline ToolRun runTool(const QStringList &arguments, const QString &lang = QStringLiteral("C"),
+                       const QByteArray &input = QByteArray(), const QProcessEnvironment &extra = QProcessEnvironment(),
+                       const ToolOptions &options = ToolOptions())
+{
+    ToolRun run;
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        return run;
+    }
+    QProcess process;
+    setUpTool(process, home, arguments, lang, extra, options);
+    process.start();
     if (!process.waitForStarted(30000)) {
         return run;
     }
@@ -52,7 +85,8 @@ inline ToolRun runTool(const QStringList &arguments, const QString &lang = QStri
     }
     run.finished = process.exitStatus() == QProcess::NormalExit;
     run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.outBytes = process.readAllStandardOutput();
+    run.out = QString::fromUtf8(run.outBytes);
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }

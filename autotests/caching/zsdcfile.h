@@ -61,7 +61,13 @@ public:
     {
         T value{};
         if (offset >= 0 && offset + qint64(sizeof(T)) <= m_bytes.size()) {
-            std::memcpy(&value, m_bytes.constData() + offset, sizeof(T));
+            // Byte by byte through at(): GCC's bounds check cannot see the
+            // size test above and warns about a pointer into an empty array.
+            char raw[sizeof(T)];
+            for (qsizetype i = 0; i < qsizetype(sizeof(T)); ++i) {
+                raw[i] = m_bytes.at(offset + i);
+            }
+            std::memcpy(&value, raw, sizeof(T));
         }
         return value;
     }

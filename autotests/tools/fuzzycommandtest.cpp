@@ -24,8 +24,10 @@ private Q_SLOTS:
         QTest::newRow("fuzzy non-ASCII") << QStringList{ QStringLiteral("fuzzy"), QString::fromUtf8("ü") }
                                          << QByteArray("\xc3\x9c\x62\x65r\nuber\n") << 0
                                          << QString::fromUtf8("^112\tÜber\n$") << QStringLiteral("^$");
+        // No match is a failure, as it is for grep.
         QTest::newRow("fuzzy nothing matches")
-            << fb << QByteArray("xyz\n") << 0 << QStringLiteral("^$") << QStringLiteral("^$");
+            << fb << QByteArray("xyz\n") << 1 << QStringLiteral("^$") << QStringLiteral("^$");
+        QTest::newRow("fuzzy empty input") << fb << QByteArray() << 1 << QStringLiteral("^$") << QStringLiteral("^$");
         QTest::newRow("fuzzy without pattern")
             << QStringList{ QStringLiteral("fuzzy") } << QByteArray() << 1 << QStringLiteral("^$")
             << QStringLiteral("^zcommons: fuzzy takes exactly one pattern\n$");
@@ -41,6 +43,16 @@ private Q_SLOTS:
 
         const ToolRun run = runTool(arguments, QStringLiteral("C.UTF-8"), input);
         ZW6_VERIFY_TOOL_RUN(run, exitCode, out, err);
+    }
+
+    // Lines that are not UTF-8, such as file names, come back byte for byte.
+    void keepsBytes()
+    {
+        const ToolRun run = runTool({ QStringLiteral("fuzzy"), QStringLiteral("ab") }, QStringLiteral("C.UTF-8"),
+                                    QByteArray("xa\xff\xfe b\n\xe9t\xe9\n"));
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.outBytes.mid(run.outBytes.indexOf('\t')), QByteArray("\txa\xff\xfe b\n"));
     }
 };
 

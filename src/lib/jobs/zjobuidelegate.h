@@ -31,6 +31,7 @@ public:
         AutoWarningHandlingFlag = 2, ///< automatic warning handling (on in any case)
         AutoHandlingEnabled = AutoErrorHandlingFlag | AutoWarningHandlingFlag, ///< both
     };
+    /** A combination of Flag values. */
     Q_DECLARE_FLAGS(Flags, Flag)
 
     /**

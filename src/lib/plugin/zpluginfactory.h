@@ -227,7 +227,7 @@ Q_DECLARE_INTERFACE(ZPluginFactory, ZPluginFactory_iid)
  *     Z_PLUGIN_FACTORY_WITH_JSON(PartsFactory, "parts.json",
  *                                registerPlugin<Part>(); registerPlugin<Viewer>();)
  *
- * in a source file that ends with #include "<source base name>.moc". The
+ * in a source file that ends with `#include "<source base name>.moc"`. The
  * source file needs moc: with CMake's AUTOMOC, add Z_PLUGIN_FACTORY_WITH_JSON
  * to AUTOMOC_MACRO_NAMES.
  */

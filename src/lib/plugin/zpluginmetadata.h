@@ -69,6 +69,7 @@ public:
         /** findPlugins() may answer from the process-wide metadata cache for files that did not change. */
         CacheMetaData = 2,
     };
+    /** A combination of ZPluginMetaDataOption values. */
     Q_DECLARE_FLAGS(ZPluginMetaDataOptions, ZPluginMetaDataOption)
     Q_FLAG(ZPluginMetaDataOptions)
 
