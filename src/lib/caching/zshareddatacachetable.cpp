@@ -693,6 +693,15 @@ ZSharedDataCacheTable::Optimistic ZSharedDataCacheTable::findOptimistic(const ZS
                 copy.resize(qsizetype(total - keyPart));
                 std::memcpy(copy.data(), item + keyPart, size_t(total - keyPart));
             }
+            // A writer that does not announce its changes (a process of a
+            // build without optimistic readers) is caught here when it
+            // removed, moved or resized the item during the copy.
+            __atomic_thread_fence(__ATOMIC_ACQUIRE);
+            if (relaxed(entry.keyHash) != hash || relaxed(entry.totalItemSize) != total
+                || relaxed(entry.firstPage) != firstPage || useCountOf(entry) == 0
+                || std::memcmp(item, encoded.bytes.constData(), size_t(keyPart)) != 0) {
+                return Optimistic::Retry;
+            }
         }
     }
     __atomic_thread_fence(__ATOMIC_ACQUIRE);
