@@ -2,7 +2,8 @@
 # the test suite need (saying which), then configures a build directory.
 
 # Packages needed to build the library and run its tests.
-ZW6_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-l10n-tools)
+# bash and dash are the shells the shell-quoting tests run their output through.
+ZW6_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-l10n-tools bash dash)
 
 zw6_install_missing() {
     local missing=() pkg
