@@ -108,8 +108,6 @@ private Q_SLOTS:
     void expansionsMatchShell();
     void arithmeticCannotBeLeft_data();
     void arithmeticCannotBeLeft();
-    void hereDocuments_data();
-    void hereDocuments();
     void refusedContexts_data();
     void refusedContexts();
     void hostileValuesCannotRun_data();
@@ -268,6 +266,35 @@ void ZMacroExpanderTest::shellQuote_data()
     QTest::newRow("# inside a word") << QStringLiteral("a\\ #%f x#%f") << its
                                      << QStringLiteral("a\\ #'it'\\''s' x#'it'\\''s'");
     QTest::newRow("brace group") << QStringLiteral("{ a %f; }") << its << QStringLiteral("{ a 'it'\\''s'; }");
+    // A here-document body is text up to its delimiter line: a value in it
+    // is escaped for the body, or left as it is where the delimiter was quoted.
+    const QStringList bodySpecials = words({ "a$b`c\\d\"e'f" });
+    QTest::newRow("unquoted delimiter") << QStringLiteral("cat <<EOF\n%f\nEOF") << bodySpecials
+                                        << QStringLiteral("cat <<EOF\na\\$b\\`c\\\\d\"e'f\nEOF");
+    QTest::newRow("quoted delimiter") << QStringLiteral("cat <<'EOF'\nx %f\nEOF") << bodySpecials
+                                      << QStringLiteral("cat <<'EOF'\nx a$b`c\\d\"e'f\nEOF");
+    QTest::newRow("partly quoted delimiter") << QStringLiteral("cat <<E\"O\"F\n%f\nEOF") << bodySpecials
+                                             << QStringLiteral("cat <<E\"O\"F\na$b`c\\d\"e'f\nEOF");
+    QTest::newRow("stripped tabs") << QStringLiteral("cat <<-EOF\n\t%f\n\tEOF") << words({ "a\tb" })
+                                   << QStringLiteral("cat <<-EOF\n\ta\tb\n\tEOF");
+    QTest::newRow("after the body") << QStringLiteral("cat <<EOF\n%f\nEOF\necho %f") << words({ "a b" })
+                                    << QStringLiteral("cat <<EOF\na b\nEOF\necho 'a b'");
+    QTest::newRow("two documents") << QStringLiteral("cat <<A; cat <<'B'\n%f\nA\n%f\nB\n") << words({ "$x" })
+                                   << QStringLiteral("cat <<A; cat <<'B'\n\\$x\nA\n$x\nB\n");
+    QTest::newRow("in a command substitution") << QStringLiteral("x=\"$(cat <<EOF\n%f\nEOF\n)\"") << words({ "`a`" })
+                                               << QStringLiteral("x=\"$(cat <<EOF\n\\`a\\`\nEOF\n)\"");
+    QTest::newRow("quotes mean nothing in a body")
+        << QStringLiteral("cat <<EOF\n'%f' \"%f\n(EOF\nEOF") << words({ "a b" })
+        << QStringLiteral("cat <<EOF\n'a b' \"a b\n(EOF\nEOF");
+    QTest::newRow("here-string") << QStringLiteral("cat <<<%f") << words({ "a b" }) << QStringLiteral("cat <<<'a b'");
+    QTest::newRow("shift in arithmetic") << QStringLiteral("echo $((1<<%f))") << words({ "2" })
+                                         << QStringLiteral("echo $((1<<2))");
+    QTest::newRow("dollar before <<") << QStringLiteral("echo $<<EOF\n%f\nEOF") << words({ "$x" })
+                                      << QStringLiteral("echo $<<EOF\n\\$x\nEOF");
+    QTest::newRow("dollar before a backslash")
+        << QStringLiteral("echo $\\'%f") << words({ "a b" }) << QStringLiteral("echo $\\''a b'");
+    QTest::newRow("dollar before a closing quote")
+        << QStringLiteral("echo \"$\" %f") << words({ "a b" }) << QStringLiteral("echo \"$\" 'a b'");
     for (const char *context : { "x%fy", "\"x%fy\"", "'x%fy'", "$'x%fy'", "$(x%fy)" }) {
         QString expected = QString::fromLatin1(context);
         expected.remove(QLatin1String("%f"));
@@ -492,54 +519,6 @@ void ZMacroExpanderTest::arithmeticCannotBeLeft()
             QVERIFY2(ran.isEmpty(), qPrintable(line));
         }
     }
-}
-
-void ZMacroExpanderTest::hereDocuments_data()
-{
-    QTest::addColumn<QString>("input");
-    QTest::addColumn<QStringList>("value");
-    QTest::addColumn<QString>("output");
-
-    const QStringList specials = words({ "a$b`c\\d\"e'f" });
-    QTest::newRow("unquoted delimiter") << QStringLiteral("cat <<EOF\n%f\nEOF") << specials
-                                        << QStringLiteral("cat <<EOF\na\\$b\\`c\\\\d\"e'f\nEOF");
-    QTest::newRow("quoted delimiter") << QStringLiteral("cat <<'EOF'\nx %f\nEOF") << specials
-                                      << QStringLiteral("cat <<'EOF'\nx a$b`c\\d\"e'f\nEOF");
-    QTest::newRow("partly quoted delimiter")
-        << QStringLiteral("cat <<E\"O\"F\n%f\nEOF") << specials << QStringLiteral("cat <<E\"O\"F\na$b`c\\d\"e'f\nEOF");
-    QTest::newRow("stripped tabs") << QStringLiteral("cat <<-EOF\n\t%f\n\tEOF") << words({ "a\tb" })
-                                   << QStringLiteral("cat <<-EOF\n\ta\tb\n\tEOF");
-    QTest::newRow("after the body") << QStringLiteral("cat <<EOF\n%f\nEOF\necho %f") << words({ "a b" })
-                                    << QStringLiteral("cat <<EOF\na b\nEOF\necho 'a b'");
-    QTest::newRow("two documents") << QStringLiteral("cat <<A; cat <<'B'\n%f\nA\n%f\nB\n") << words({ "$x" })
-                                   << QStringLiteral("cat <<A; cat <<'B'\n\\$x\nA\n$x\nB\n");
-    QTest::newRow("in a command substitution") << QStringLiteral("x=\"$(cat <<EOF\n%f\nEOF\n)\"") << words({ "`a`" })
-                                               << QStringLiteral("x=\"$(cat <<EOF\n\\`a\\`\nEOF\n)\"");
-    QTest::newRow("quotes mean nothing in a body")
-        << QStringLiteral("cat <<EOF\n'%f' \"%f\n(EOF\nEOF") << words({ "a b" })
-        << QStringLiteral("cat <<EOF\n'a b' \"a b\n(EOF\nEOF");
-    QTest::newRow("here-string") << QStringLiteral("cat <<<%f") << words({ "a b" }) << QStringLiteral("cat <<<'a b'");
-    QTest::newRow("shift in arithmetic") << QStringLiteral("echo $((1<<%f))") << words({ "2" })
-                                         << QStringLiteral("echo $((1<<2))");
-    QTest::newRow("dollar before <<") << QStringLiteral("echo $<<EOF\n%f\nEOF") << words({ "$x" })
-                                      << QStringLiteral("echo $<<EOF\n\\$x\nEOF");
-    QTest::newRow("dollar before a backslash")
-        << QStringLiteral("echo $\\'%f") << words({ "a b" }) << QStringLiteral("echo $\\''a b'");
-    QTest::newRow("dollar before a closing quote")
-        << QStringLiteral("echo \"$\" %f") << words({ "a b" }) << QStringLiteral("echo \"$\" 'a b'");
-}
-
-// A here-document body is text up to its delimiter line: a value in it is
-// escaped for the body, or left as it is where the delimiter was quoted.
-void ZMacroExpanderTest::hereDocuments()
-{
-    QFETCH(QString, input);
-    QFETCH(QStringList, value);
-    QFETCH(QString, output);
-
-    const CharTable table{ { QLatin1Char('f'), value } };
-    QCOMPARE(ZMacroExpander::expandMacrosShellQuote(input, table), output);
-    QVERIFY(!ZMacroExpander::expandMacrosShellQuote(output, CharTable()).isNull());
 }
 
 void ZMacroExpanderTest::refusedContexts_data()
