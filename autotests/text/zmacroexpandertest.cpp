@@ -657,12 +657,12 @@ void ZMacroExpanderTest::nestedFalseStartsStayLinear()
         const QString input = QString(QStringLiteral("$((")).repeated(levels) + QStringLiteral("%f")
             + QString(QStringLiteral(") )")).repeated(levels);
         CountingExpander expander(QLatin1Char('%'));
-        expander.table = { { QLatin1Char('f'), words({ "a b" }) } };
+        expander.table = { { QLatin1Char('f'), words({ "/home/user/My Videos/it's.mkv" }) } };
         expander.bound = 4 * levels;
         QString str = input;
         QVERIFY2(expander.expandMacrosShellQuote(str), qPrintable(QString::number(expander.calls)));
         QString expected = input;
-        expected.replace(QLatin1String("%f"), QLatin1String("'a b'"));
+        expected.replace(QLatin1String("%f"), QLatin1String("'/home/user/My Videos/it'\\''s.mkv'"));
         QCOMPARE(str, expected);
     }
     // Deeper nesting than the scanner follows fails at once.

@@ -1,6 +1,9 @@
 // Splitting and quoting of command lines: ZShell against GLib's shell
-// functions, on the same 100,000 generated command lines in one run.
+// functions, on the same 100,000 generated command lines in one run; and
+// shell-quote expansion of a template built to make the scanner rescan
+// against an ordinary template of the same length.
 
+#include <ZMacroExpander>
 #include <ZShell>
 
 #include <QtCore/qrandom.h>
@@ -200,7 +203,46 @@ public:
 };
 } // namespace
 
+// Blocks of 26 nested false arithmetic starts around a macro, and blocks
+// of an ordinary command line of the same length (158 characters) with one.
+QString repeatedTemplate(bool pathological, int blocks)
+{
+    const QString nested = QString(QStringLiteral("$((")).repeated(26) + QStringLiteral("%f")
+        + QString(QStringLiteral(") )")).repeated(26);
+    QString ordinary = QStringLiteral("ffmpeg -hide_banner -i %f -c:v libx264 -preset slow -crf 22 -c:a aac "
+                                      "-b:a 160k -movflags +faststart \"/srv/media/out/$(date +%Y%m%d).mp4\"; ");
+    ordinary = ordinary.leftJustified(nested.size(), QLatin1Char(' '), true);
+    return (pathological ? nested : ordinary).repeated(blocks);
+}
+
+void expandShellQuote(benchmark::State &state, bool pathological)
+{
+    const QString templ = repeatedTemplate(pathological, int(state.range(0)));
+    const QHash<QChar, QString> table{ { QLatin1Char('f'), QStringLiteral("/home/user/My Videos/it's.mkv") } };
+    for (auto _ : state) {
+        const QString line = ZMacroExpander::expandMacrosShellQuote(templ, table);
+        if (line.isNull()) {
+            state.SkipWithError("the template did not expand");
+            break;
+        }
+        benchmark::DoNotOptimize(line);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * templ.size());
+}
+
+void ExpandNestedFalseStarts(benchmark::State &state)
+{
+    expandShellQuote(state, true);
+}
+
+void ExpandOrdinary(benchmark::State &state)
+{
+    expandShellQuote(state, false);
+}
+
 BENCHMARK(ZShellSplitArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExpandNestedFalseStarts)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ExpandOrdinary)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GShellParseArgv)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZShellJoinArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(GShellQuoteJoin)->Unit(benchmark::kMillisecond);
@@ -221,6 +263,15 @@ int main(int argc, char **argv)
         const auto b = reporter.times.find(theirs);
         if (a != reporter.times.end() && b != reporter.times.end() && a->second > 0) {
             std::printf("%s / %s: GLib takes %.2f times as long (CPU time)\n", ours, theirs, b->second / a->second);
+        }
+    }
+    for (const char *blocks : { "1", "100" }) {
+        const auto slow = reporter.times.find(std::string("ExpandNestedFalseStarts/") + blocks);
+        const auto ordinary = reporter.times.find(std::string("ExpandOrdinary/") + blocks);
+        if (slow != reporter.times.end() && ordinary != reporter.times.end() && ordinary->second > 0) {
+            std::printf("%s block(s): nested false arithmetic starts take %.2fx the time of an ordinary template of "
+                        "the same length (target: at most 10x)\n",
+                        blocks, slow->second / ordinary->second);
         }
     }
     benchmark::Shutdown();

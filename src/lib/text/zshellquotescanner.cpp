@@ -157,8 +157,8 @@ char16_t ZShellQuoteScanner::at(int i) const
 // Every change of the string goes through here, so that a snapshot can undo it.
 void ZShellQuoteScanner::edit(int pos, int length, const QString &text)
 {
-    if (!snapshots.isEmpty()) {
-        edits.append(Edit{ pos, int(text.size()), str.mid(pos, length) });
+    if (!snapshots.isEmpty() || !recordings.isEmpty()) {
+        edits.append(Edit{ pos, int(text.size()), str.mid(pos, length), -1 });
     }
     str.replace(pos, length, text);
 }
@@ -501,6 +501,9 @@ ZShellQuoteScanner::Step ZShellQuoteScanner::scanClosingParenthesis()
     if (state.kind == Kind::Parenthesised) {
         leave();
         ++p;
+        if (!recordings.isEmpty() && stack.size() == recordings.last().depth) {
+            finishRecording();
+        }
         return Step::Next;
     }
     if (state.kind != Kind::Arithmetic) {
@@ -509,7 +512,7 @@ ZShellQuoteScanner::Step ZShellQuoteScanner::scanClosingParenthesis()
     if (at(p + 1) == u')') {
         leave();
         snapshots.removeLast();
-        if (snapshots.isEmpty()) {
+        if (snapshots.isEmpty() && recordings.isEmpty()) {
             edits.clear();
         }
         p += 2;
@@ -518,27 +521,94 @@ ZShellQuoteScanner::Step ZShellQuoteScanner::scanClosingParenthesis()
     // "$((" was "$(" followed by "(": rescan from just after it, undoing the
     // expansions made since, as two nested command-substitution levels.
     const Snapshot snapshot = snapshots.takeLast();
-    rescanned += qMax(0, p - snapshot.pos);
+    State parenthesised = state;
+    parenthesised.kind = Kind::Parenthesised;
+    parenthesised.inDoubleQuotes = false;
+    parenthesised.inArithmetic = false;
+    const int resumeAt = rescanStart(snapshot, parenthesised);
+    rescanned += qMax(0, p - resumeAt);
     if (rescanned > 16 * str.size() + 4096) {
         return Step::Fail;
     }
-    while (edits.size() > snapshot.edits) {
+    while (edits.size() > snapshot.edits && resumeAt == snapshot.pos) {
         const Edit undone = edits.takeLast();
         str.replace(undone.pos, undone.insertedLength, undone.removed);
     }
-    if (snapshots.isEmpty()) {
+    // The length of the original text from the snapshot to the end: the
+    // stretch kept by a rescan that goes on after it still counts as it was.
+    qsizetype startSuffix = str.size() - snapshot.pos;
+    if (resumeAt != snapshot.pos) {
+        startSuffix -= edits.last().insertedLength - edits.last().removed.size();
+    }
+    p = resumeAt;
+    pendingDocuments = snapshot.pendingDocuments;
+    recordings.resize(snapshot.recordings);
+    if (snapshots.isEmpty() && recordings.isEmpty()) {
         edits.clear();
     }
-    p = snapshot.pos;
-    pendingDocuments = snapshot.pendingDocuments;
-    if (falseStartsKnown) {
-        falseArithmeticStarts.insert(str.size() - p);
-    }
-    state.kind = Kind::Parenthesised;
-    state.inDoubleQuotes = false;
-    state.inArithmetic = false;
+    state = parenthesised;
     stack.append(state);
+    if (falseStartsKnown) {
+        falseArithmeticStarts.insert(startSuffix);
+        // Remember what the rescan makes of the two levels, for a rescan
+        // of an enclosing false start to take it over at once.
+        if (pendingDocuments.isEmpty() && !state.inHereDocument) {
+            recordings.append(Recording{ snapshot.pos, snapshot.edits, stack.size() - 2, state });
+        }
+    }
     return Step::Next;
+}
+
+// The outer of the two levels of a false start has closed at p - 1.
+void ZShellQuoteScanner::finishRecording()
+{
+    const Recording recording = recordings.takeLast();
+    if (!falseStartsKnown || !pendingDocuments.isEmpty()) {
+        return;
+    }
+    const QString text = str.mid(recording.start, p - recording.start);
+    // What the stretch was before: its edits undone on a copy of it.
+    QString original = text;
+    for (qsizetype i = edits.size() - 1; i >= recording.edits; --i) {
+        const Edit &e = edits.at(i);
+        if (e.pos < recording.start || e.pos + e.insertedLength > p) {
+            return; // an edit outside the stretch: nothing to take over
+        }
+        original.replace(e.pos - recording.start, e.insertedLength, e.removed);
+    }
+    const qsizetype startSuffix = str.size() - p + original.size();
+    // The stretch now counts as one edit, which a rescan of an enclosing
+    // false start can keep as it is.
+    edits.resize(recording.edits);
+    if (!snapshots.isEmpty() || !recordings.isEmpty()) {
+        edits.append(Edit{ recording.start, int(text.size()), original, startSuffix });
+    }
+    replays.insert(startSuffix, Replay{ str.size() - p, std::move(original), text, recording.entry });
+}
+
+// Where the rescan of a false start whose snapshot is @p snapshot begins.
+// Normally at the snapshot, after the edits since have been undone; but
+// when all that changed since is the stretch of one false start that
+// follows at once, the rescan would reach it in the same state and make
+// the same of it: it goes on after that stretch instead.
+int ZShellQuoteScanner::rescanStart(const Snapshot &snapshot, const State &parenthesised) const
+{
+    if (!falseStartsKnown || edits.size() != snapshot.edits + 1 || !pendingDocuments.isEmpty()
+        || snapshot.pendingDocuments.size() != 0) {
+        return snapshot.pos;
+    }
+    const Edit &e = edits.last();
+    const QStringView between = QStringView(str).mid(snapshot.pos, e.pos - snapshot.pos);
+    const bool opensAtOnce = between == QLatin1String("$((") || between == QLatin1String("((");
+    if (e.replayKey < 0 || !opensAtOnce || !falseArithmeticStarts.contains(e.replayKey)) {
+        return snapshot.pos;
+    }
+    const auto replay = replays.constFind(e.replayKey);
+    if (replay == replays.constEnd() || !(replay->entry == parenthesised)
+        || QStringView(str).mid(e.pos, e.insertedLength) != replay->text) {
+        return snapshot.pos;
+    }
+    return e.pos + e.insertedLength;
 }
 
 // Enters an arithmetic expression whose (( ends just before p, with a
@@ -547,7 +617,20 @@ ZShellQuoteScanner::Step ZShellQuoteScanner::scanClosingParenthesis()
 ZShellQuoteScanner::Step ZShellQuoteScanner::enterArithmetic()
 {
     if (falseStartsKnown && falseArithmeticStarts.contains(str.size() - p)) {
-        // Read as parentheses before: the same text reads the same again.
+        // Read as parentheses before: the same text reads the same again,
+        // to the same result where that is known.
+        State parenthesised = state;
+        parenthesised.kind = Kind::Parenthesised;
+        parenthesised.inDoubleQuotes = false;
+        parenthesised.inArithmetic = false;
+        const auto replay = replays.constFind(str.size() - p);
+        const int end = replay == replays.constEnd() ? 0 : int(str.size() - replay->endSuffix);
+        if (replay != replays.constEnd() && pendingDocuments.isEmpty() && !state.inHereDocument
+            && replay->entry == parenthesised && QStringView(str).mid(p, end - p) == replay->original) {
+            edit(p, end - p, replay->text);
+            p += int(replay->text.size());
+            return Step::Next;
+        }
         enter(Kind::Parenthesised, false, false);
         stack.append(state);
         return Step::Next;
@@ -558,7 +641,7 @@ ZShellQuoteScanner::Step ZShellQuoteScanner::enterArithmetic()
         return Step::Fail;
     }
     enter(Kind::Arithmetic, false, true);
-    snapshots.append(Snapshot{ p, edits.size(), pendingDocuments });
+    snapshots.append(Snapshot{ p, edits.size(), recordings.size(), pendingDocuments });
     return Step::Next;
 }
 

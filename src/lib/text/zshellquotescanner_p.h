@@ -1,6 +1,7 @@
 #ifndef ZSHELLQUOTESCANNER_P_H
 #define ZSHELLQUOTESCANNER_P_H
 
+#include <QtCore/qhash.h>
 #include <QtCore/qlist.h>
 #include <QtCore/qset.h>
 #include <QtCore/qstringlist.h>
@@ -65,6 +66,12 @@ private:
         // Inside the body of a here-document, possibly nested in a
         // construct of it.
         bool inHereDocument = false;
+
+        bool operator==(const State &other) const
+        {
+            return kind == other.kind && inDoubleQuotes == other.inDoubleQuotes && inArithmetic == other.inArithmetic
+                && refusesMacros == other.refusesMacros && inHereDocument == other.inHereDocument;
+        }
     };
 
     // A here-document whose operator has been read and whose body starts
@@ -82,13 +89,33 @@ private:
     struct Snapshot {
         int pos;
         qsizetype edits;
+        qsizetype recordings;
         QList<HereDocument> pendingDocuments;
+    };
+
+    // The rescan of a false start, from just after its (( to where the
+    // outer of its two levels closed, while it is under way...
+    struct Recording {
+        int start;
+        qsizetype edits; // the edits made before it began
+        qsizetype depth; // of the stack once the outer level has closed
+        State entry;
+    };
+    // ...and its result, by the length of the text from the start to the
+    // end of the string: the text that the stretch became.
+    struct Replay {
+        qsizetype endSuffix;
+        QString original;
+        QString text;
+        State entry;
     };
 
     struct Edit {
         int pos;
         int insertedLength;
         QString removed;
+        // For the stretch of a false start's rescan, the key of its replay.
+        qsizetype replayKey;
     };
 
     // What the handling of one character decided.
@@ -112,6 +139,8 @@ private:
     Step scanOpeningParenthesis();
     Step scanClosingParenthesis();
     Step enterArithmetic();
+    void finishRecording();
+    int rescanStart(const Snapshot &snapshot, const State &parenthesised) const;
     bool startsComment() const;
     void scanOpeningBracket();
     void scanClosingBracket();
@@ -137,6 +166,8 @@ private:
     // open: a rescan may rewrite it differently, and the lengths no longer
     // identify the starts.
     bool falseStartsKnown = true;
+    QList<Recording> recordings;
+    QHash<qsizetype, Replay> replays;
     // Characters scanned again after false starts, against a bound that
     // keeps the scan linear in the length of the string.
     qsizetype rescanned = 0;
