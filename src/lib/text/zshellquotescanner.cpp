@@ -1,6 +1,7 @@
 #include "zshellquotescanner_p.h"
 
-#include "zshell.h"
+#include "zheredocumentdelimiter_p.h"
+#include "zshellcontextquoting_p.h"
 #include "ztextchars_p.h"
 
 namespace
@@ -8,41 +9,6 @@ namespace
 // Open arithmetic expressions that may still turn out to be false starts; a
 // deeper nesting fails rather than cost a rescan for every level.
 constexpr qsizetype maxOpenArithmetic = 64;
-
-bool isAsciiSpecial(char16_t c)
-{
-    return c < 128 && !ZTextChars::isIdentifierChar(c);
-}
-
-bool isDoubleQuoteSpecial(char16_t c)
-{
-    return c == u'$' || c == u'`' || c == u'"' || c == u'\\';
-}
-
-bool isBlank(char16_t c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-// The characters that end an unquoted word.
-bool endsWord(char16_t c)
-{
-    switch (c) {
-    case u' ':
-    case u'\t':
-    case u'\n':
-    case u';':
-    case u'&':
-    case u'|':
-    case u'(':
-    case u')':
-    case u'<':
-    case u'>':
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Whether the character after a $ is passed over unexamined. One that
 // means something to the shell after a lone $ is not: a $ before it is
@@ -70,25 +36,6 @@ bool passedOverAfterDollar(char16_t c)
     }
 }
 
-// @p text with a backslash before every character for which @p escaped is
-// true, and every ' replaced by @p quoteReplacement when that is given.
-template<typename Predicate>
-QString escapeText(const QString &text, Predicate escaped, QLatin1String quoteReplacement = QLatin1String())
-{
-    QString out;
-    out.reserve(text.size() + text.size() / 4 + 4);
-    for (const QChar c : text) {
-        if (quoteReplacement.size() && c == QLatin1Char('\'')) {
-            out += quoteReplacement;
-            continue;
-        }
-        if (escaped(c.unicode())) {
-            out += QLatin1Char('\\');
-        }
-        out += c;
-    }
-    return out;
-}
 } // namespace
 
 ZShellQuoteScanner::ZShellQuoteScanner(QString &str, Recogniser &recogniser)
@@ -234,64 +181,34 @@ QString ZShellQuoteScanner::quoteForContext() const
     if (words.isEmpty()) {
         return QString();
     }
-    if (state.kind == Kind::QuotedHereDocument) {
-        return words.join(QLatin1Char(' ')); // nothing is expanded there
+    const QString text = words.join(QLatin1Char(' '));
+    switch (state.kind) {
+    case Kind::QuotedHereDocument:
+        return text; // nothing is expanded there
+    case Kind::HereDocument:
+        return ZShellContextQuoting::hereDocument(text);
+    case Kind::Comment:
+        return ZShellContextQuoting::comment(text);
+    default:
+        break;
     }
-    if (state.kind == Kind::HereDocument) {
-        // Such a body expands like double quotes in which " is ordinary.
-        return escapeText(words.join(QLatin1Char(' ')), [](char16_t c) {
-            return c == u'$' || c == u'`' || c == u'\\';
-        });
-    }
-    if (state.kind == Kind::Comment) {
-        // The shell ignores a comment up to the end of the line: a newline
-        // of the text would end it and let the rest run. The backslashes
-        // keep the text inert where a comment turns out to lie in what
-        // first read as $((...)), so that no ) of it can close that.
-        return escapeText(words.join(QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')), isAsciiSpecial);
-    }
-    const QLatin1String closeEscapeOpen("'\\''");
     if (state.inArithmetic) {
-        const QString text = words.join(QLatin1Char(' '));
-        if (state.kind == Kind::SingleQuoted) {
-            return escapeText(text, isDoubleQuoteSpecial, closeEscapeOpen);
-        }
-        if (state.kind == Kind::DollarQuoted) {
-            return escapeText(text, [](char16_t c) {
-                return c == u'\'' || isDoubleQuoteSpecial(c);
-            });
-        }
-        return escapeText(text, isAsciiSpecial);
+        const char16_t quote = state.kind == Kind::SingleQuoted ? u'\''
+            : state.kind == Kind::DollarQuoted                  ? u'$'
+                                                                : u'\0';
+        return ZShellContextQuoting::arithmetic(text, quote);
     }
     if (state.inDoubleQuotes) {
-        const QString text = words.join(QLatin1Char(' '));
-        if (state.kind == Kind::BraceSubstitution) {
-            // Within "${...}" a } of the value would end the substitution,
-            // and bash pairs single quotes there although they stay in the
-            // result: a quote is written as "'" so that none is unpaired.
-            return escapeText(
-                text,
-                [](char16_t c) {
-                    return c == u'}' || isDoubleQuoteSpecial(c);
-                },
-                QLatin1String("\"'\""));
-        }
-        return escapeText(text, isDoubleQuoteSpecial);
+        return state.kind == Kind::BraceSubstitution ? ZShellContextQuoting::braceSubstitutionInDoubleQuotes(text)
+                                                     : ZShellContextQuoting::doubleQuoted(text);
     }
     if (state.kind == Kind::SingleQuoted) {
-        return escapeText(
-            words.join(QLatin1Char(' ')),
-            [](char16_t) {
-                return false;
-            },
-            closeEscapeOpen);
+        return ZShellContextQuoting::singleQuoted(text);
     }
     if (state.kind == Kind::DollarQuoted) {
-        return escapeText(words.join(QLatin1Char(' ')), [](char16_t c) {
-            return c == u'\'' || c == u'\\';
-        });
+        return ZShellContextQuoting::dollarQuoted(text);
     }
-    return ZShell::joinArgs(words);
+    return ZShellContextQuoting::unquoted(words);
 }
 
 ZShellQuoteScanner::Step ZShellQuoteScanner::scanCharacter(char16_t c)
@@ -662,11 +579,12 @@ void ZShellQuoteScanner::scanOpeningBracket()
         || state.kind == Kind::Conditional || state.kind == Kind::BraceSubstitution;
     if (!nested && !afterName) {
         const char16_t next = at(p + 1);
-        if (state.inArithmetic || next == u'\0' || isBlank(next) || next == u'\n') {
+        if (state.inArithmetic || next == u'\0' || ZTextChars::isShellBlank(next) || next == u'\n') {
             ++p;
             return;
         }
-        if (next == u'[' && isCommandContext() && atWordStart(p) && (at(p + 2) == u'\0' || endsWord(at(p + 2)))) {
+        if (next == u'[' && isCommandContext() && atWordStart(p)
+            && (at(p + 2) == u'\0' || ZTextChars::endsShellWord(at(p + 2)))) {
             enter(Kind::Conditional, false, false);
             state.refusesMacros = true;
             p += 2;
@@ -685,8 +603,8 @@ void ZShellQuoteScanner::scanClosingBracket()
         ++p;
         return;
     }
-    if (state.kind == Kind::Conditional && at(p + 1) == u']' && isBlank(at(p - 1))
-        && (at(p + 2) == u'\0' || endsWord(at(p + 2)))) {
+    if (state.kind == Kind::Conditional && at(p + 1) == u']' && ZTextChars::isShellBlank(at(p - 1))
+        && (at(p + 2) == u'\0' || ZTextChars::endsShellWord(at(p + 2)))) {
         leave();
         p += 2;
         return;
@@ -703,76 +621,19 @@ ZShellQuoteScanner::Step ZShellQuoteScanner::scanHereDocumentOperator()
         p += 3; // a here-string: its word is an ordinary one
         return Step::Next;
     }
-    HereDocument document;
-    document.depth = stack.size();
-    int q = p + 2;
-    if (at(q) == u'-') {
-        document.stripTabs = true;
-        ++q;
+    const ZHereDocumentDelimiter word = ZHereDocumentDelimiter::read(str, p);
+    if (!word.valid) {
+        return Step::Fail;
     }
-    while (isBlank(at(q))) {
-        ++q;
-    }
-    const int wordStart = q;
-    enum { Plain, InSingleQuotes, InDoubleQuotes } quoting = Plain;
     QStringList ignored;
-    for (;; ++q) {
-        if (q >= str.size()) {
-            if (quoting != Plain) {
-                p = q;
-                return Step::Fail;
-            }
-            break;
-        }
+    for (int q = word.wordStart; q < word.end; ++q) {
         if (recogniser.recognise(str, q, ignored) != 0) {
             p = q;
             return Step::Fail;
         }
-        const char16_t c = str.at(q).unicode();
-        if (quoting == InSingleQuotes) {
-            if (c == u'\'') {
-                quoting = Plain;
-            } else {
-                document.delimiter += QChar(c);
-            }
-            continue;
-        }
-        const char16_t next = at(q + 1);
-        if (c == u'$' || c == u'`' || (c == u'\\' && (next == u'\n' || next == u'\0'))) {
-            p = q;
-            return Step::Fail;
-        }
-        if (quoting == InDoubleQuotes) {
-            if (c == u'"') {
-                quoting = Plain;
-            } else if (c == u'\\' && isDoubleQuoteSpecial(next)) {
-                document.delimiter += QChar(next);
-                ++q;
-            } else {
-                document.delimiter += QChar(c);
-            }
-            continue;
-        }
-        if (endsWord(c)) {
-            break;
-        }
-        if (c == u'\'' || c == u'"') {
-            document.quoted = true;
-            quoting = c == u'\'' ? InSingleQuotes : InDoubleQuotes;
-        } else if (c == u'\\') {
-            document.quoted = true;
-            document.delimiter += QChar(next);
-            ++q;
-        } else {
-            document.delimiter += QChar(c);
-        }
     }
-    if (q == wordStart) {
-        p = q;
-        return Step::Fail;
-    }
-    pendingDocuments.append(document);
-    p = q;
+    pendingDocuments.append(HereDocument{ word.text, word.quoted, word.stripTabs, stack.size() });
+    p = word.end;
     return Step::Next;
 }
 
