@@ -13,18 +13,19 @@ include(CMakePackageConfigHelpers)
 
 find_package(Qt6 6.2 REQUIRED COMPONENTS Core)
 
-list(REMOVE_DUPLICATES ZW6_SUBSYSTEMS)
-foreach(_zw6_always jobs frame)
-    if(NOT _zw6_always IN_LIST ZW6_SUBSYSTEMS)
-        list(PREPEND ZW6_SUBSYSTEMS ${_zw6_always})
-    endif()
-endforeach()
+# The library's subsystems, each in src/lib/<name>/ with its tests in
+# autotests/<name>/, in an order in which every subsystem comes after the ones
+# it stands on (docs/ARCHITECTURE.md draws the graph).
+set(ZW6_SUBSYSTEMS frame jobs about plugin caching text util io)
 
-# Where the generated CamelCase forwarding headers and the export header live.
-set(ZW6_GENERATED_INCLUDE_DIR "${PROJECT_BINARY_DIR}/include/ZW6Commons")
+# Where the generated export header lives; each subsystem's public headers are
+# forwarded from a directory of its own below ZW6_GENERATED_INCLUDE_ROOT, so that
+# only the subsystems a target links are visible to it.
+set(ZW6_GENERATED_INCLUDE_ROOT "${PROJECT_BINARY_DIR}/include")
+set(ZW6_GENERATED_INCLUDE_DIR "${ZW6_GENERATED_INCLUDE_ROOT}/ZW6Commons")
 set(ZW6_INSTALL_INCLUDE_DIR "${CMAKE_INSTALL_INCLUDEDIR}/ZW6Commons")
 # Catalogues made from data/translations, laid out as they are installed.
-set(ZW6_BUILD_DATA_DIR "${PROJECT_BINARY_DIR}/share")
+set(ZW6_BUILD_DATA_DIR "${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_DATADIR}")
 
 add_library(zw6_build_settings INTERFACE)
 target_compile_definitions(zw6_build_settings INTERFACE
@@ -56,14 +57,39 @@ if(ZW6_BUILD_FUZZERS)
     target_link_options(zw6_build_settings INTERFACE -fsanitize=address,undefined)
 endif()
 
-# zw6_add_library_parts(
+# zw6_add_library_parts(SUBSYSTEM
 #     HEADERS ZFoo ZBar=zfoo.h ...    public classes and namespaces; ZFoo means zfoo.h
-#     PRIVATE_HEADERS zfoo_p.h ...    private headers installed for subclassing libraries
+#     INTERNAL_HEADERS zfoo.h ...     headers for the library's other subsystems only
+#     PRIVATE_HEADERS zfoo_p.h ...    private classes installed for subclassing libraries
 #     SOURCES zfoo.cpp ...)
-# Adds a subsystem's files to the library, generates and installs the
-# CamelCase forwarding headers beside the lower-case ones.
-function(zw6_add_library_parts)
-    cmake_parse_arguments(ARG "" "" "HEADERS;PRIVATE_HEADERS;SOURCES" ${ARGN})
+# Adds files to the subsystem's object library zw6_<SUBSYSTEM>, created on the
+# first call, whose objects make up the ZW6Commons library. The subsystem's own
+# directory is a PRIVATE include path: another subsystem, a test or the tool
+# sees only the forwarding headers generated here for the public (and
+# internal) headers, and only when it links zw6_<SUBSYSTEM> or ZW6Commons. The
+# subsystems a subsystem stands on are named with target_link_libraries.
+function(zw6_add_library_parts subsystem)
+    cmake_parse_arguments(ARG "" "" "HEADERS;INTERNAL_HEADERS;PRIVATE_HEADERS;SOURCES" ${ARGN})
+    set(_target zw6_${subsystem})
+    set(_public_dir "${ZW6_GENERATED_INCLUDE_ROOT}/${subsystem}")
+    set(_internal_dir "${PROJECT_BINARY_DIR}/internal/${subsystem}")
+    if(NOT TARGET ${_target})
+        add_library(${_target} OBJECT)
+        set_target_properties(${_target} PROPERTIES
+            POSITION_INDEPENDENT_CODE ON
+            CXX_VISIBILITY_PRESET hidden
+            VISIBILITY_INLINES_HIDDEN ON)
+        # The objects are linked into ZW6Commons: export what the macro marks.
+        target_compile_definitions(${_target} PRIVATE ZW6Commons_EXPORTS)
+        target_link_libraries(${_target} PUBLIC Qt6::Core PRIVATE zw6_build_settings)
+        target_include_directories(${_target}
+            PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}"
+            PUBLIC "$<BUILD_INTERFACE:${_public_dir}>" "$<BUILD_INTERFACE:${ZW6_GENERATED_INCLUDE_DIR}>"
+            INTERFACE "$<BUILD_INTERFACE:${_internal_dir}>")
+        target_sources(ZW6Commons PRIVATE $<TARGET_OBJECTS:${_target}>)
+        target_include_directories(ZW6Commons PUBLIC "$<BUILD_INTERFACE:${_public_dir}>")
+    endif()
+
     set(_headers)
     foreach(_entry IN LISTS ARG_HEADERS)
         if(_entry MATCHES "^([A-Za-z0-9_]+)=(.+)$")
@@ -76,15 +102,25 @@ function(zw6_add_library_parts)
         if(NOT EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${_file}")
             message(FATAL_ERROR "Public header ${_file} for ${_name} is missing")
         endif()
-        set(_forward "${ZW6_GENERATED_INCLUDE_DIR}/${_name}")
-        file(CONFIGURE OUTPUT "${_forward}" CONTENT "#include \"${_file}\"\n")
-        install(FILES "${_forward}" DESTINATION "${ZW6_INSTALL_INCLUDE_DIR}")
-        list(APPEND _headers "${CMAKE_CURRENT_SOURCE_DIR}/${_file}")
+        file(CONFIGURE OUTPUT "${_public_dir}/${_name}" CONTENT "#include \"${_file}\"\n")
+        install(FILES "${_public_dir}/${_name}" DESTINATION "${ZW6_INSTALL_INCLUDE_DIR}")
+        list(APPEND _headers "${_file}")
     endforeach()
     list(REMOVE_DUPLICATES _headers)
-    install(FILES ${_headers} ${ARG_PRIVATE_HEADERS} DESTINATION "${ZW6_INSTALL_INCLUDE_DIR}")
-    target_sources(ZW6Commons PRIVATE ${ARG_SOURCES} ${_headers} ${ARG_PRIVATE_HEADERS})
-    target_include_directories(ZW6Commons PUBLIC "$<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>")
+    foreach(_file IN LISTS _headers)
+        file(CONFIGURE OUTPUT "${_public_dir}/${_file}"
+            CONTENT "#include \"${CMAKE_CURRENT_SOURCE_DIR}/${_file}\"\n")
+    endforeach()
+    foreach(_file IN LISTS ARG_INTERNAL_HEADERS)
+        file(CONFIGURE OUTPUT "${_internal_dir}/${_file}"
+            CONTENT "#include \"${CMAKE_CURRENT_SOURCE_DIR}/${_file}\"\n")
+    endforeach()
+    install(FILES ${_headers} DESTINATION "${ZW6_INSTALL_INCLUDE_DIR}")
+    # The API reference (docs/) is made from the public headers.
+    list(TRANSFORM _headers PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/" OUTPUT_VARIABLE _header_paths)
+    set_property(GLOBAL APPEND PROPERTY ZW6_PUBLIC_HEADERS ${_header_paths})
+    install(FILES ${ARG_PRIVATE_HEADERS} DESTINATION "${ZW6_INSTALL_INCLUDE_DIR}/private")
+    target_sources(${_target} PRIVATE ${ARG_SOURCES} ${_headers} ${ARG_INTERNAL_HEADERS} ${ARG_PRIVATE_HEADERS})
 endfunction()
 
 # zw6_add_test(NAME SOURCES... [LIBRARIES ...])
@@ -116,7 +152,8 @@ function(zw6_add_tool_test name)
         ZW6_BUILD_DATA_DIR="${ZW6_BUILD_DATA_DIR}")
 endfunction()
 
-# Include every subsystem's sub-directory of DIR that exists, in subsystem order.
+# Include every subsystem's sub-directory of the current directory that exists,
+# in subsystem order.
 macro(zw6_add_subsystem_directories)
     foreach(_sub IN LISTS ZW6_SUBSYSTEMS)
         if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${_sub}/CMakeLists.txt")

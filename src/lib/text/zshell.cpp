@@ -1,8 +1,7 @@
 #include "zshell.h"
 
+#include "zaccountlookup.h"
 #include "ztextchars_p.h"
-
-#include <ZUser>
 
 #include <QtCore/qdir.h>
 #include <QtCore/qvarlengtharray.h>
@@ -63,7 +62,7 @@ QString homeDirOf(const QString &userName)
     if (userName.isEmpty()) {
         return QDir::homePath();
     }
-    return ZUser(userName).homeDir();
+    return ZAccountLookup::homeDirOf(userName);
 }
 
 // How @p arg must be written for a shell: whether it needs single quotes,
