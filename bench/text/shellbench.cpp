@@ -3,6 +3,8 @@
 // shell-quote expansion of a template built to make the scanner rescan
 // against an ordinary template of the same length.
 
+#include "zw6medianreporter.h"
+
 #include <ZMacroExpander>
 #include <ZShell>
 
@@ -12,7 +14,6 @@
 #include <glib.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace
@@ -185,24 +186,6 @@ void GShellQuote(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * lineCount);
 }
 
-// Remembers the time of every benchmark so that the ratios can be printed.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-} // namespace
-
 // Blocks of 26 nested false arithmetic starts around a macro, and blocks
 // of an ordinary command line of the same length (158 characters) with one.
 QString repeatedTemplate(bool pathological, int blocks)
@@ -240,6 +223,8 @@ void ExpandOrdinary(benchmark::State &state)
     expandShellQuote(state, false);
 }
 
+} // namespace
+
 BENCHMARK(ZShellSplitArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExpandNestedFalseStarts)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ExpandOrdinary)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
@@ -253,25 +238,25 @@ int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     corpus(); // build the data outside the timings
-    RatioReporter reporter;
+    ZW6Bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::pair<const char *, const char *> pairs[] = { { "ZShellSplitArgs", "GShellParseArgv" },
                                                             { "ZShellJoinArgs", "GShellQuoteJoin" },
                                                             { "ZShellQuoteArg", "GShellQuote" } };
     for (const auto &[ours, theirs] : pairs) {
-        const auto a = reporter.times.find(ours);
-        const auto b = reporter.times.find(theirs);
-        if (a != reporter.times.end() && b != reporter.times.end() && a->second > 0) {
-            std::printf("%s / %s: GLib takes %.2f times as long (CPU time)\n", ours, theirs, b->second / a->second);
+        const double a = reporter.cpuTime(ours);
+        const double b = reporter.cpuTime(theirs);
+        if (a > 0 && b > 0) {
+            std::printf("%s / %s: GLib takes %.2f times as long (median CPU time)\n", ours, theirs, b / a);
         }
     }
     for (const char *blocks : { "1", "100" }) {
-        const auto slow = reporter.times.find(std::string("ExpandNestedFalseStarts/") + blocks);
-        const auto ordinary = reporter.times.find(std::string("ExpandOrdinary/") + blocks);
-        if (slow != reporter.times.end() && ordinary != reporter.times.end() && ordinary->second > 0) {
+        const double slow = reporter.cpuTime(std::string("ExpandNestedFalseStarts/") + blocks);
+        const double ordinary = reporter.cpuTime(std::string("ExpandOrdinary/") + blocks);
+        if (slow > 0 && ordinary > 0) {
             std::printf("%s block(s): nested false arithmetic starts take %.2fx the time of an ordinary template of "
                         "the same length (target: at most 10x)\n",
-                        blocks, slow->second / ordinary->second);
+                        blocks, slow / ordinary);
         }
     }
     benchmark::Shutdown();
