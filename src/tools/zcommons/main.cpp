@@ -2,6 +2,8 @@
 
 #include "command.h"
 
+#include <algorithm>
+
 #include <ZCommons>
 
 #include <QtCore/qlibraryinfo.h>
@@ -20,8 +22,12 @@ void setUpParser(QCommandLineParser &parser)
 
     QString description = ZCommonsTool::tr("Uses the ZW6Commons library from the command line.") + QLatin1String("\n\n")
         + ZCommonsTool::tr("Commands:");
+    qsizetype width = 0;
     for (const Command &command : Tool::commands()) {
-        description += QLatin1String("\n  ") + QString::fromLatin1(command.name).leftJustified(10) + QLatin1Char(' ')
+        width = std::max(width, qsizetype(qstrlen(command.name)));
+    }
+    for (const Command &command : Tool::commands()) {
+        description += QLatin1String("\n  ") + QString::fromLatin1(command.name).leftJustified(width) + QLatin1Char(' ')
             + ZCommonsTool::tr(command.summary);
     }
     description += QLatin1String("\n\n")
