@@ -2,7 +2,11 @@
 # the test suite need (saying which), then configures a build directory.
 
 # Packages needed to build the library and run its tests.
-ZW6_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-l10n-tools qt6-translations-l10n doxygen)
+# lsof, procps (ps, free) and python3 are the peers the process and system
+# information tests compare with; bash and dash are the shells the
+# shell-quoting tests run their output through.
+ZW6_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-l10n-tools qt6-translations-l10n doxygen
+    lsof procps python3 bash dash)
 
 zw6_install_missing() {
     local missing=() pkg
