@@ -10,13 +10,29 @@
 //   zsdchelper limited NAME SIZE KEY VALUE            with an address space only a
 //       little larger than it uses, opens NAME with SIZE and no item size,
 //       inserts and finds KEY; exit 0 when both worked
-//   zsdchelper hold NAME [damage]                     takes the segment's mutex
-//       directly in the file, with "damage" gives the last page to entry 0 (as a
-//       writer dying half-way might leave it), prints "held" and sleeps until
-//       killed (30 s at most)
+//   zsdchelper diskfull NAME SIZE FILLER              opens NAME with SIZE, stores
+//       items, fills the disk with the file FILLER, then goes on storing and
+//       finding items, and opens a second cache NAME-late on the full disk;
+//       exit 0 when every item was stored and found whole
+//   zsdchelper race NAME SIZE MINE OTHERS BARRIER     waits until it and the
+//       processes named in the comma-separated OTHERS have counted themselves
+//       in the first word of the file BARRIER, opens NAME with SIZE, stores
+//       MINE and waits (10 s at most each) until every one of OTHERS is
+//       there; exit 0 when all were found
+//   zsdchelper read|write NAME SEED ITERATIONS KEYS - optimistic|locked
+//       opens NAME (size 0, item size 1024) and only finds (every value found
+//       must be valid, exit 2 otherwise) or only inserts random keys, as
+//       stress does; with "locked", reads as a process without optimistic
+//       reads
+//   zsdchelper hold NAME [damage] [changing]          takes the segment's mutex
+//       directly in the file; with "changing" makes the read sequence word odd,
+//       as a writer does during a change; with "damage" gives the last page to
+//       entry 0 (as a writer dying half-way might leave it); prints "held" and
+//       sleeps until killed (30 s at most)
 // The standard locations are in test mode, as in the test itself.
 
 #include "zsdcvalue.h"
+#include "zshareddatacache_p.h"
 #include "zshareddatacachelayout_p.h"
 
 #include <ZSharedDataCache>
@@ -45,7 +61,7 @@ void say(const QByteArray &line)
     std::fflush(stdout);
 }
 
-int hold(const QString &name, bool damage)
+int hold(const QString &name, bool damage, bool changing)
 {
     const QString path = ZSharedDataCache::fileName(name);
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
@@ -61,6 +77,10 @@ int hold(const QString &name, bool damage)
     const int status = ::pthread_mutex_lock(&header->lockStorage.mutex);
     if (status != 0) {
         return 1;
+    }
+    if (changing) {
+        // As a writer in the middle of a change does.
+        __atomic_fetch_or(&header->lockStorage.readSequence.sequence, 1u, __ATOMIC_RELEASE);
     }
     if (damage) {
         const quint32 pages = ZSDC::pageCountFor(header->cacheSize, unsigned(header->pageSize));
@@ -101,7 +121,9 @@ int limited(const QString &name, unsigned int size, const QString &key, const QB
     return cache.insert(key, value) && cache.find(key, &found) && found == value ? 0 : 1;
 }
 
-int stress(ZSharedDataCache &cache, quint32 seed, int iterations, int keys)
+enum class Mix { InsertsAndFinds, FindsOnly, InsertsOnly };
+
+int stress(ZSharedDataCache &cache, quint32 seed, int iterations, int keys, Mix mix = Mix::InsertsAndFinds)
 {
     QRandomGenerator random(seed);
     int finds = 0;
@@ -109,7 +131,8 @@ int stress(ZSharedDataCache &cache, quint32 seed, int iterations, int keys)
     say("ready");
     for (int i = 0; i < iterations; ++i) {
         const QString key = ZSDCTestValue::key(int(random.bounded(keys)));
-        if (random.bounded(2) == 0) {
+        const bool insert = mix == Mix::InsertsAndFinds ? random.bounded(2) == 0 : mix == Mix::InsertsOnly;
+        if (insert) {
             cache.insert(key, ZSDCTestValue::make(key, random.generate()));
         } else {
             QByteArray value;
@@ -130,6 +153,86 @@ int stress(ZSharedDataCache &cache, quint32 seed, int iterations, int keys)
     return 0;
 }
 
+// Stores @p count items of about 40 kB under different keys, so that they
+// take pages never written before, and finds each of them again, whole.
+int storeAndFind(ZSharedDataCache &cache, int count, char fill)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString key = ZSDCTestValue::key(i);
+        const QByteArray value = key.toUtf8() + QByteArray(40000, fill);
+        QByteArray found;
+        if (!cache.insert(key, value) || !cache.find(key, &found)) {
+            std::fprintf(stderr, "%s was not stored\n", qPrintable(key));
+            return 1;
+        }
+        if (found != value) {
+            std::fprintf(stderr, "%s came back changed\n", qPrintable(key));
+            return 2;
+        }
+    }
+    return 0;
+}
+
+int diskFull(const QString &name, unsigned int size, const QString &filler)
+{
+    ZSharedDataCache cache(name, size, 0);
+    if (const int status = storeAndFind(cache, 20, 'a')) {
+        return status;
+    }
+    QFile file(filler);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return 3;
+    }
+    // Down to the last byte, so that no page of room is left.
+    for (const qsizetype blockSize : { 65536, 4096, 1 }) {
+        const QByteArray block(blockSize, 'f');
+        while (file.write(block) == block.size() && file.flush()) { }
+    }
+    file.close();
+    say("full");
+    if (const int status = storeAndFind(cache, 300, 'b')) {
+        return status;
+    }
+    ZSharedDataCache late(name + QLatin1String("-late"), size, 0);
+    return storeAndFind(late, 100, 'c');
+}
+
+int race(const QString &name, unsigned int size, const QString &mine, const QStringList &others, const QString &barrier)
+{
+    // All processes open the cache at the same moment: each counts itself in
+    // the shared word of the file @p barrier, then spins until all have.
+    const int fd = ::open(QFile::encodeName(barrier).constData(), O_RDWR | O_CLOEXEC);
+    void *word = fd < 0 ? MAP_FAILED : ::mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (word == MAP_FAILED) {
+        return 3;
+    }
+    auto *count = static_cast<int *>(word);
+    __atomic_add_fetch(count, 1, __ATOMIC_ACQ_REL);
+    for (long spin = 0; __atomic_load_n(count, __ATOMIC_ACQUIRE) < others.size() + 1; ++spin) {
+        if (spin > 1000000000) {
+            return 3;
+        }
+    }
+    ZSharedDataCache cache(name, size, 0);
+    if (!cache.insert(mine, mine.toUtf8())) {
+        return 1;
+    }
+    // Reaches far into the segment; refused when another process made the
+    // cache smaller.
+    cache.insert(mine + QLatin1String("-large"), QByteArray(qsizetype(size / 4), 'l'));
+    for (const QString &other : others) {
+        QByteArray value;
+        for (int round = 0; round < 10000 && !cache.find(other, &value); ++round) {
+            ::usleep(1000);
+        }
+        if (value != other.toUtf8()) {
+            std::fprintf(stderr, "%s never appeared\n", qPrintable(other));
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int probe(ZSharedDataCache &cache)
 {
     char line[16];
@@ -146,11 +249,26 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     const QStringList args = app.arguments();
-    if ((args.size() == 3 || args.size() == 4) && args.at(1) == QLatin1String("hold")) {
-        return hold(args.at(2), args.size() == 4 && args.at(3) == QLatin1String("damage"));
+    if (args.size() >= 3 && args.at(1) == QLatin1String("hold")) {
+        const QStringList flags = args.mid(3);
+        return hold(args.at(2), flags.contains(QLatin1String("damage")), flags.contains(QLatin1String("changing")));
     }
     if (args.size() == 6 && args.at(1) == QLatin1String("limited")) {
         return limited(args.at(2), args.at(3).toUInt(), args.at(4), args.at(5).toUtf8());
+    }
+    if (args.size() == 5 && args.at(1) == QLatin1String("diskfull")) {
+        return diskFull(args.at(2), args.at(3).toUInt(), args.at(4));
+    }
+    if (args.size() == 7 && args.at(1) == QLatin1String("race")) {
+        return race(args.at(2), args.at(3).toUInt(), args.at(4), args.at(5).split(QLatin1Char(',')), args.at(6));
+    }
+    if (args.size() == 8 && (args.at(1) == QLatin1String("read") || args.at(1) == QLatin1String("write"))) {
+        if (args.at(7) == QLatin1String("locked")) {
+            zSetSharedDataCacheLockedReads(true);
+        }
+        ZSharedDataCache cache(args.at(2), 0, 1024);
+        return stress(cache, args.at(3).toUInt(), args.at(4).toInt(), args.at(5).toInt(),
+                      args.at(1) == QLatin1String("read") ? Mix::FindsOnly : Mix::InsertsOnly);
     }
     if (args.size() < 5) {
         return 3;

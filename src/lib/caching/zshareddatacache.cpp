@@ -11,6 +11,7 @@
 #include <QtCore/qstandardpaths.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 
 using namespace ZSDC;
@@ -40,11 +41,41 @@ ZSharedDataCachePrivate::ZSharedDataCachePrivate(const QString &name, unsigned i
     , m_expectedItemSize(expectedItemSize)
 { }
 
+bool ZSharedDataCachePrivate::validName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QChar(u'\0'))) {
+        return false;
+    }
+    for (const auto &component : QStringView(name).split(QLatin1Char('/'))) {
+        if (component == QLatin1String("..")) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString ZSharedDataCachePrivate::cachePath(const QString &name)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/') + name
-        + QLatin1String(".zcache");
+    const QString location = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (location.isEmpty() || !validName(name)) {
+        return QString();
+    }
+    return location + QLatin1Char('/') + name + QLatin1String(".zcache");
 }
+
+namespace
+{
+void warnAboutKey(const QString &key)
+{
+    qCWarning(ZW_COMMONS_LOG) << "Refusing the cache key" << key << "- it holds a lone surrogate";
+}
+
+void warnAboutName(const QString &name)
+{
+    qCWarning(ZW_COMMONS_LOG) << "Refusing the cache name" << name
+                              << "- a name is relative, not empty, without \"..\" components or NUL characters";
+}
+} // namespace
 
 void ZSharedDataCachePrivate::openSegment()
 {
@@ -53,12 +84,17 @@ void ZSharedDataCachePrivate::openSegment()
 
     const unsigned int pageSize = plannedPageSize(m_expectedItemSize);
     const unsigned int cacheSize = plannedCacheSize(m_defaultCacheSize, pageSize);
-    const QString location = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    // Such a name would reach outside the cache location, or be cut short.
+    if (!validName(m_cacheName)) {
+        warnAboutName(m_cacheName);
+    }
     const QString path = cachePath(m_cacheName);
-    // A name with slashes places the file in subdirectories of the location.
-    const QString directory = QFileInfo(path).absolutePath();
-    if (location.isEmpty() || !QDir().mkpath(directory)) {
-        qCWarning(ZW_COMMONS_LOG) << "Failed to create cache dir" << directory;
+    if (!path.isEmpty()) {
+        // A name with slashes places the file in subdirectories of the location.
+        const QString directory = QFileInfo(path).absolutePath();
+        if (!QDir().mkpath(directory)) {
+            qCWarning(ZW_COMMONS_LOG) << "Failed to create cache dir" << directory;
+        }
     }
 
     const quint64 size = segmentSizeFor(cacheSize, pageSize);
@@ -67,7 +103,7 @@ void ZSharedDataCachePrivate::openSegment()
     }
     const auto length = unsigned(size);
 
-    m_mapping = ZSharedDataCacheSegment::open(location.isEmpty() ? QString() : path, length, cacheSize, pageSize);
+    m_mapping = ZSharedDataCacheSegment::open(path, length, cacheSize, pageSize);
     m_shm = reinterpret_cast<unsigned char *>(m_mapping->header);
 }
 
@@ -185,6 +221,9 @@ bool ZSharedDataCachePrivate::lockSegment(ZSDCLayout *layout, const unsigned int
                                       << "- checking its tables";
             try {
                 ZSharedDataCacheTable::checkTables(*layout, header);
+                // A writer that died in the middle of a change left the
+                // sequence word odd; the tables are whole again.
+                m_mapping->settleSequence();
             } catch (...) {
                 retire();
                 m_mapping->unlock();
@@ -210,19 +249,27 @@ bool ZSharedDataCachePrivate::lockSegment(ZSDCLayout *layout, const unsigned int
 }
 
 template<typename Result, typename Work>
-Result ZSharedDataCachePrivate::locked(Result failure, Work work, const unsigned int *warmUpHash)
+Result ZSharedDataCachePrivate::locked(Result failure, Work work, Access access, const unsigned int *warmUpHash)
 {
     try {
         ZSDCLayout layout;
         if (!lockSegment(&layout, warmUpHash)) {
             return failure;
         }
+        if (access == Access::Changes) {
+            m_mapping->beginChange();
+        }
         bool unlocked = false;
-        const auto unlock = qScopeGuard([this, &unlocked] {
+        const auto unlock = [this, access, &unlocked] {
             if (!unlocked) {
+                if (access == Access::Changes) {
+                    m_mapping->endChange();
+                }
                 m_mapping->unlock();
+                unlocked = true;
             }
-        });
+        };
+        const auto unlockAtEnd = qScopeGuard(unlock);
         try {
             const ZSharedDataCacheTable table(layout, m_mapping->header, *m_mapping);
             return work(table);
@@ -230,12 +277,50 @@ Result ZSharedDataCachePrivate::locked(Result failure, Work work, const unsigned
             // Retired while the lock is still held, so that no other process
             // goes on to work on the damaged tables.
             retire();
-            m_mapping->unlock();
-            unlocked = true;
+            unlock();
         }
     } catch (const ZSDCCorrupted &) { }
     recover();
     return failure;
+}
+
+namespace
+{
+// Set only by tests, to run this process as one without optimistic reads.
+std::atomic<bool> lockedReadsOnly{ false };
+} // namespace
+
+void zSetSharedDataCacheLockedReads(bool locked)
+{
+    lockedReadsOnly.store(locked);
+}
+
+int ZSharedDataCachePrivate::findOptimistic(const ZSDCEncodedKey &encoded, QByteArray *destination, bool countUse)
+{
+    if (!m_mapping || !m_mapping->header || !m_mapping->readSequence()
+        || lockedReadsOnly.load(std::memory_order_relaxed) || atomicLoad(&m_mapping->header->ready) != readyUsable) {
+        return -1;
+    }
+    // A header that changed is for the locked path to recover from.
+    const ZSDCLayout *layout = m_mapping->joinedLayout();
+    if (!layout) {
+        return -1;
+    }
+    const ZSharedDataCacheTable table(*layout, m_mapping->header, *m_mapping);
+    // A writer holds the lock for a few microseconds; one that takes longer,
+    // or died holding it, is waited for (or recovered from) by the locked path.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        switch (table.findOptimistic(encoded, destination, countUse, m_mapping->readSequence())) {
+        case ZSharedDataCacheTable::Optimistic::Found:
+            return 1;
+        case ZSharedDataCacheTable::Optimistic::Missing:
+            return 0;
+        case ZSharedDataCacheTable::Optimistic::Retry:
+            zsdcCpuRelax();
+            break;
+        }
+    }
+    return -1;
 }
 
 ZSharedDataCache::ZSharedDataCache(const QString &cacheName, unsigned int defaultCacheSize,
@@ -259,9 +344,16 @@ bool ZSharedDataCache::insert(const QString &key, const QByteArray &data)
         return false;
     }
     const ZSDCEncodedKey encoded(key);
-    return d->locked(false, [&](const ZSharedDataCacheTable &table) {
-        return table.insert(key, encoded, data);
-    });
+    if (!encoded.valid) {
+        warnAboutKey(key);
+        return false;
+    }
+    return d->locked(
+        false,
+        [&](const ZSharedDataCacheTable &table) {
+            return table.insert(key, encoded, data);
+        },
+        ZSharedDataCachePrivate::Access::Changes);
 }
 
 bool ZSharedDataCache::find(const QString &key, QByteArray *destination) const
@@ -271,12 +363,20 @@ bool ZSharedDataCache::find(const QString &key, QByteArray *destination) const
         return false;
     }
     const ZSDCEncodedKey encoded(key);
+    if (!encoded.valid) {
+        warnAboutKey(key);
+        return false;
+    }
+    const int optimistic = d->findOptimistic(encoded, destination, true);
+    if (optimistic >= 0) {
+        return optimistic == 1;
+    }
     return d->locked(
         false,
         [&](const ZSharedDataCacheTable &table) {
             return table.find(encoded, destination, true);
         },
-        destination ? &encoded.hash : nullptr);
+        ZSharedDataCachePrivate::Access::Reads, destination ? &encoded.hash : nullptr);
 }
 
 bool ZSharedDataCache::contains(const QString &key) const
@@ -286,6 +386,14 @@ bool ZSharedDataCache::contains(const QString &key) const
         return false;
     }
     const ZSDCEncodedKey encoded(key);
+    if (!encoded.valid) {
+        warnAboutKey(key);
+        return false;
+    }
+    const int optimistic = d->findOptimistic(encoded, nullptr, false);
+    if (optimistic >= 0) {
+        return optimistic == 1;
+    }
     return d->locked(false, [&](const ZSharedDataCacheTable &table) {
         return table.find(encoded, nullptr, false);
     });
@@ -297,15 +405,24 @@ void ZSharedDataCache::clear()
     if (!d) {
         return;
     }
-    d->locked(false, [](const ZSharedDataCacheTable &table) {
-        ZSharedDataCacheTable::clearTables(table.layout, table.header);
-        return true;
-    });
+    d->locked(
+        false,
+        [](const ZSharedDataCacheTable &table) {
+            ZSharedDataCacheTable::clearTables(table.layout, table.header);
+            return true;
+        },
+        ZSharedDataCachePrivate::Access::Changes);
 }
 
 void ZSharedDataCache::deleteCache(const QString &cacheName)
 {
     const QString path = ZSharedDataCachePrivate::cachePath(cacheName);
+    if (path.isEmpty()) {
+        if (!ZSharedDataCachePrivate::validName(cacheName)) {
+            warnAboutName(cacheName);
+        }
+        return;
+    }
     qCDebug(ZW_COMMONS_LOG) << "Removing cache at" << path;
     QFile::remove(path);
 }
@@ -317,7 +434,8 @@ QString ZSharedDataCache::fileName(const QString &cacheName)
 
 bool ZSharedDataCache::exists(const QString &cacheName)
 {
-    return QFile::exists(fileName(cacheName));
+    const QString path = fileName(cacheName);
+    return !path.isEmpty() && QFile::exists(path);
 }
 
 unsigned int ZSharedDataCache::totalSize() const

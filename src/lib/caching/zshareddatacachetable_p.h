@@ -6,11 +6,16 @@
 #include <QtCore/qbytearray.h>
 #include <QtCore/qstring.h>
 
+#include <vector>
+
 // A key as the tables see it, made before the lock is taken so that the
 // time other processes wait for it stays short.
 struct ZSDCEncodedKey {
     explicit ZSDCEncodedKey(const QString &key);
 
+    // False for a key that is no valid UTF-16: its lone surrogates would all
+    // become the same replacement character, and so different keys one.
+    const bool valid;
     const QByteArray bytes;
     const unsigned int hash;
     const qint32 time;
@@ -31,6 +36,11 @@ public:
     // Looks @p encoded up; with @p countUse counts a use and copies the value
     // into @p destination when that is not null.
     bool find(const ZSDCEncodedKey &encoded, QByteArray *destination, bool countUse) const;
+    enum class Optimistic { Found, Missing, Retry };
+    // find() without the lock, checked by the read sequence word
+    // @p sequence; Retry when a writer was busy or the read did not add up.
+    Optimistic findOptimistic(const ZSDCEncodedKey &encoded, QByteArray *destination, bool countUse,
+                              const unsigned int *sequence) const;
     // The number of stored items.
     unsigned int entryCount() const;
 
@@ -55,7 +65,10 @@ private:
     unsigned int findFreeRun(unsigned int pages) const;
     void removeEntry(unsigned int position) const;
     void defragment() const;
+    std::vector<ZSDCIndexEntry> evictionOrder() const;
     unsigned int removeUsedPages(unsigned int pages) const;
+    // Evicts by the policy until a run of @p pages free pages exists.
+    unsigned int evictUntilFits(unsigned int pages) const;
     unsigned int makeRoom(unsigned int pages) const;
 };
 

@@ -15,15 +15,6 @@ bool posixAtLeast2001(int name)
     return ::sysconf(name) >= 200112L;
 }
 
-void cpuRelax()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
 timespec lockDeadline()
 {
     timespec deadline{};
@@ -136,7 +127,7 @@ ZSharedLock::LockResult ZSharedTimedMutexLock::lock()
         if (status != EBUSY) {
             return lockResult(status);
         }
-        cpuRelax();
+        zsdcCpuRelax();
     }
     const timespec deadline = lockDeadline();
     return lockResult(::pthread_mutex_timedlock(m_mutex, &deadline));

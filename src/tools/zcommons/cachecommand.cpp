@@ -82,6 +82,10 @@ int runCache(const QStringList &arguments)
         return Tool::fail(ZCommonsTool::tr("sizes are whole numbers of bytes"));
     }
 
+    // A refused name would give a cache in this process's memory alone.
+    if (ZSharedDataCache::fileName(name).isEmpty()) {
+        return Tool::fail(ZCommonsTool::tr("\"%1\" cannot name a cache file").arg(name));
+    }
     if (action == QLatin1String("delete")) {
         if (!ZSharedDataCache::exists(name)) {
             return Tool::fail(ZCommonsTool::tr("there is no cache named \"%1\"").arg(name));
