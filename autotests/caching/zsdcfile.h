@@ -28,9 +28,6 @@ public:
     static constexpr qint64 freePagesOffset = offsetof(ZSDCHeader, freePages);
     static constexpr qint64 policyOffset = offsetof(ZSDCHeader, evictionPolicy);
     static constexpr qint64 pageSizeOffset = offsetof(ZSDCHeader, pageSize);
-    static constexpr qint64 announcementOffset
-        = offsetof(ZSDCHeader, lockStorage) + offsetof(ZSDCReadSequence, announcement);
-    static constexpr qint64 sequenceOffset = offsetof(ZSDCHeader, lockStorage) + offsetof(ZSDCReadSequence, sequence);
     static constexpr qint64 totalSizeField = offsetof(ZSDCIndexEntry, totalItemSize);
     static constexpr qint64 addTimeField = offsetof(ZSDCIndexEntry, addTime);
     static constexpr qint64 lastUsedTimeField = offsetof(ZSDCIndexEntry, lastUsedTime);
@@ -79,8 +76,6 @@ public:
     quint32 freePages() const { return at<quint32>(freePagesOffset); }
     qint32 policy() const { return at<qint32>(policyOffset); }
     quint32 pageSize() const { return at<quint32>(pageSizeOffset); }
-    quint32 announcement() const { return at<quint32>(announcementOffset); }
-    quint32 sequence() const { return at<quint32>(sequenceOffset); }
 
     quint32 pageCount() const { return ZSDC::pageCountFor(cacheSize(), pageSize()); }
     quint32 indexCount() const { return ZSDC::indexCountFor(cacheSize(), pageSize()); }

@@ -19,20 +19,13 @@
 //       in the first word of the file BARRIER, opens NAME with SIZE, stores
 //       MINE and waits (10 s at most each) until every one of OTHERS is
 //       there; exit 0 when all were found
-//   zsdchelper read|write NAME SEED ITERATIONS KEYS - optimistic|locked
-//       opens NAME (size 0, item size 1024) and only finds (every value found
-//       must be valid, exit 2 otherwise) or only inserts random keys, as
-//       stress does; with "locked", reads as a process without optimistic
-//       reads
-//   zsdchelper hold NAME [damage] [changing]          takes the segment's mutex
-//       directly in the file; with "changing" makes the read sequence word odd,
-//       as a writer does during a change; with "damage" gives the last page to
-//       entry 0 (as a writer dying half-way might leave it); prints "held" and
-//       sleeps until killed (30 s at most)
+//   zsdchelper hold NAME [damage]                     takes the segment's mutex
+//       directly in the file, with "damage" gives the last page to entry 0 (as a
+//       writer dying half-way might leave it), prints "held" and sleeps until
+//       killed (30 s at most)
 // The standard locations are in test mode, as in the test itself.
 
 #include "zsdcvalue.h"
-#include "zshareddatacache_p.h"
 #include "zshareddatacachelayout_p.h"
 
 #include <ZSharedDataCache>
@@ -61,7 +54,7 @@ void say(const QByteArray &line)
     std::fflush(stdout);
 }
 
-int hold(const QString &name, bool damage, bool changing)
+int hold(const QString &name, bool damage)
 {
     const QString path = ZSharedDataCache::fileName(name);
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
@@ -77,10 +70,6 @@ int hold(const QString &name, bool damage, bool changing)
     const int status = ::pthread_mutex_lock(&header->lockStorage.mutex);
     if (status != 0) {
         return 1;
-    }
-    if (changing) {
-        // As a writer in the middle of a change does.
-        __atomic_fetch_or(&header->lockStorage.readSequence.sequence, 1u, __ATOMIC_RELEASE);
     }
     if (damage) {
         const quint32 pages = ZSDC::pageCountFor(header->cacheSize, unsigned(header->pageSize));
@@ -121,9 +110,7 @@ int limited(const QString &name, unsigned int size, const QString &key, const QB
     return cache.insert(key, value) && cache.find(key, &found) && found == value ? 0 : 1;
 }
 
-enum class Mix { InsertsAndFinds, FindsOnly, InsertsOnly };
-
-int stress(ZSharedDataCache &cache, quint32 seed, int iterations, int keys, Mix mix = Mix::InsertsAndFinds)
+int stress(ZSharedDataCache &cache, quint32 seed, int iterations, int keys)
 {
     QRandomGenerator random(seed);
     int finds = 0;
@@ -131,8 +118,7 @@ int stress(ZSharedDataCache &cache, quint32 seed, int iterations, int keys, Mix 
     say("ready");
     for (int i = 0; i < iterations; ++i) {
         const QString key = ZSDCTestValue::key(int(random.bounded(keys)));
-        const bool insert = mix == Mix::InsertsAndFinds ? random.bounded(2) == 0 : mix == Mix::InsertsOnly;
-        if (insert) {
+        if (random.bounded(2) == 0) {
             cache.insert(key, ZSDCTestValue::make(key, random.generate()));
         } else {
             QByteArray value;
@@ -249,9 +235,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
     const QStringList args = app.arguments();
-    if (args.size() >= 3 && args.at(1) == QLatin1String("hold")) {
-        const QStringList flags = args.mid(3);
-        return hold(args.at(2), flags.contains(QLatin1String("damage")), flags.contains(QLatin1String("changing")));
+    if ((args.size() == 3 || args.size() == 4) && args.at(1) == QLatin1String("hold")) {
+        return hold(args.at(2), args.size() == 4 && args.at(3) == QLatin1String("damage"));
     }
     if (args.size() == 6 && args.at(1) == QLatin1String("limited")) {
         return limited(args.at(2), args.at(3).toUInt(), args.at(4), args.at(5).toUtf8());
@@ -261,14 +246,6 @@ int main(int argc, char **argv)
     }
     if (args.size() == 7 && args.at(1) == QLatin1String("race")) {
         return race(args.at(2), args.at(3).toUInt(), args.at(4), args.at(5).split(QLatin1Char(',')), args.at(6));
-    }
-    if (args.size() == 8 && (args.at(1) == QLatin1String("read") || args.at(1) == QLatin1String("write"))) {
-        if (args.at(7) == QLatin1String("locked")) {
-            zSetSharedDataCacheLockedReads(true);
-        }
-        ZSharedDataCache cache(args.at(2), 0, 1024);
-        return stress(cache, args.at(3).toUInt(), args.at(4).toInt(), args.at(5).toInt(),
-                      args.at(1) == QLatin1String("read") ? Mix::FindsOnly : Mix::InsertsOnly);
     }
     if (args.size() < 5) {
         return 3;

@@ -28,7 +28,6 @@ private Q_SLOTS:
 
     void shareBetweenProcesses();
     void concurrentProcesses();
-    void readersRaceWriters();
     void killedProcesses();
     void damagedWhileShared();
     void lockHolderKilled_data();
@@ -156,40 +155,6 @@ void ZSharedDataCacheProcessTest::concurrentProcesses()
     QCOMPARE(ZSDCFile(name()).pageSize(), 1024u);
 }
 
-// Readers without the lock race writers that rewrite the same keys with
-// values of changing sizes, in a cache too small for all of them, so that
-// the writers defragment and evict under the readers; a process that reads
-// under the lock, as processes without optimistic reads do, shares the file.
-// Every value found must be the whole value of its key.
-void ZSharedDataCacheProcessTest::readersRaceWriters()
-{
-    struct Role {
-        const char *command;
-        const char *path;
-    };
-    const Role roles[] = { { "write", "optimistic" }, { "write", "locked" },    { "read", "optimistic" },
-                           { "read", "optimistic" },  { "read", "optimistic" }, { "read", "locked" } };
-    std::vector<std::unique_ptr<QProcess>> helpers;
-    int seed = 6000;
-    for (const Role &role : roles) {
-        helpers.push_back(
-            start({ QLatin1String(role.command), name(), QString::number(seed++), QStringLiteral("100000"),
-                    QStringLiteral("120"), QStringLiteral("-"), QLatin1String(role.path) }));
-    }
-    int hits = 0;
-    for (const auto &helper : helpers) {
-        QVERIFY(helper->waitForFinished(60000));
-        QVERIFY2(helper->exitStatus() == QProcess::NormalExit && helper->exitCode() == 0,
-                 helper->readAllStandardError().constData());
-        hits += helper->readAllStandardOutput().trimmed().split('\n').last().split(' ').value(2).toInt();
-    }
-    QVERIFY2(hits > 1000, qPrintable(QString::number(hits)));
-    const ZSDCFile file(name());
-    QCOMPARE(file.announcement(), ZSDC::optimisticReads);
-    QCOMPARE(file.sequence() % 2, 0u);
-    QVERIFY(file.sequence() > 0);
-}
-
 // Processes killed in the middle of their operations leave the survivors
 // working and the cache consistent.
 void ZSharedDataCacheProcessTest::killedProcesses()
@@ -229,10 +194,8 @@ void ZSharedDataCacheProcessTest::killedProcesses()
 void ZSharedDataCacheProcessTest::lockHolderKilled_data()
 {
     QTest::addColumn<bool>("damage");
-    QTest::addColumn<bool>("changing");
-    QTest::newRow("tables intact") << false << true;
-    QTest::newRow("tables damaged") << true << true;
-    QTest::newRow("nothing changing") << false << false;
+    QTest::newRow("tables intact") << false;
+    QTest::newRow("tables damaged") << true;
 }
 
 // The segment is damaged under four busy processes: each of them notices,
@@ -272,14 +235,11 @@ void ZSharedDataCacheProcessTest::damagedWhileShared()
     }
 }
 
-// A process killed while it holds the lock in the middle of a change (the
-// read sequence word odd) stalls the others only until the system reports its
-// death; what it left half-done is found and dropped, and the word is even
-// again. A holder that changes nothing does not hold up readers at all.
+// A process killed while it holds the lock stalls the others only until the
+// system reports its death; what it left half-done is found and dropped.
 void ZSharedDataCacheProcessTest::lockHolderKilled()
 {
     QFETCH(bool, damage);
-    QFETCH(bool, changing);
     ZSharedDataCache cache(name(), 0, 0);
     QVERIFY(cache.insert(QStringLiteral("key"), QByteArrayLiteral("value")));
     // Held open, so that a new file cannot get the old one's inode number.
@@ -291,10 +251,6 @@ void ZSharedDataCacheProcessTest::lockHolderKilled()
     if (damage) {
         arguments.append(QStringLiteral("damage"));
     }
-    if (changing) {
-        arguments.append(QStringLiteral("changing"));
-    }
-    QCOMPARE(ZSDCFile(name()).announcement(), ZSDC::optimisticReads);
     const std::unique_ptr<QProcess> holder = start(arguments);
     QVERIFY(waitForLines(*holder, QByteArrayLiteral("held"), 1));
 
@@ -314,19 +270,14 @@ void ZSharedDataCacheProcessTest::lockHolderKilled()
     QVERIFY(holder->waitForFinished(5000));
 
     qInfo("find waited %lld ms for the lock holder, %lld ms of them after its SIGKILL", doneAt, doneAt - killedAt);
-    if (changing) {
-        QVERIFY2(doneAt >= killedAt, "find returned while a change was under way");
-        QVERIFY2(doneAt - killedAt < 3000, qPrintable(QString::number(doneAt - killedAt)));
-    } else {
-        QVERIFY2(doneAt < killedAt, "find waited for a lock holder that changed nothing");
-    }
+    QVERIFY2(doneAt >= killedAt, "find returned while the lock was held");
+    QVERIFY2(doneAt - killedAt < 3000, qPrintable(QString::number(doneAt - killedAt)));
     // Damaged tables make the cache start afresh, in a new file.
     QCOMPARE(found, !damage);
     QCOMPARE(value, damage ? QByteArray() : QByteArrayLiteral("value"));
     QCOMPARE(inodeOf(ZSDCFile::path(name())) != before, damage);
     QVERIFY(cache.insert(QStringLiteral("next"), QByteArrayLiteral("works")));
     QVERIFY(cache.contains(QStringLiteral("next")));
-    QCOMPARE(ZSDCFile(name()).sequence() % 2, 0u);
 }
 
 void ZSharedDataCacheProcessTest::largerSegmentAdopted()

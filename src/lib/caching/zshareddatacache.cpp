@@ -11,7 +11,6 @@
 #include <QtCore/qstandardpaths.h>
 
 #include <algorithm>
-#include <atomic>
 #include <climits>
 
 using namespace ZSDC;
@@ -221,9 +220,6 @@ bool ZSharedDataCachePrivate::lockSegment(ZSDCLayout *layout, const unsigned int
                                       << "- checking its tables";
             try {
                 ZSharedDataCacheTable::checkTables(*layout, header);
-                // A writer that died in the middle of a change left the
-                // sequence word odd; the tables are whole again.
-                m_mapping->settleSequence();
             } catch (...) {
                 retire();
                 m_mapping->unlock();
@@ -249,27 +245,19 @@ bool ZSharedDataCachePrivate::lockSegment(ZSDCLayout *layout, const unsigned int
 }
 
 template<typename Result, typename Work>
-Result ZSharedDataCachePrivate::locked(Result failure, Work work, Access access, const unsigned int *warmUpHash)
+Result ZSharedDataCachePrivate::locked(Result failure, Work work, const unsigned int *warmUpHash)
 {
     try {
         ZSDCLayout layout;
         if (!lockSegment(&layout, warmUpHash)) {
             return failure;
         }
-        if (access == Access::Changes) {
-            m_mapping->beginChange();
-        }
         bool unlocked = false;
-        const auto unlock = [this, access, &unlocked] {
+        const auto unlock = qScopeGuard([this, &unlocked] {
             if (!unlocked) {
-                if (access == Access::Changes) {
-                    m_mapping->endChange();
-                }
                 m_mapping->unlock();
-                unlocked = true;
             }
-        };
-        const auto unlockAtEnd = qScopeGuard(unlock);
+        });
         try {
             const ZSharedDataCacheTable table(layout, m_mapping->header, *m_mapping);
             return work(table);
@@ -277,50 +265,12 @@ Result ZSharedDataCachePrivate::locked(Result failure, Work work, Access access,
             // Retired while the lock is still held, so that no other process
             // goes on to work on the damaged tables.
             retire();
-            unlock();
+            m_mapping->unlock();
+            unlocked = true;
         }
     } catch (const ZSDCCorrupted &) { }
     recover();
     return failure;
-}
-
-namespace
-{
-// Set only by tests, to run this process as one without optimistic reads.
-std::atomic<bool> lockedReadsOnly{ false };
-} // namespace
-
-void zSetSharedDataCacheLockedReads(bool locked)
-{
-    lockedReadsOnly.store(locked);
-}
-
-int ZSharedDataCachePrivate::findOptimistic(const ZSDCEncodedKey &encoded, QByteArray *destination, bool countUse)
-{
-    if (!m_mapping || !m_mapping->header || !m_mapping->readSequence()
-        || lockedReadsOnly.load(std::memory_order_relaxed) || atomicLoad(&m_mapping->header->ready) != readyUsable) {
-        return -1;
-    }
-    // A header that changed is for the locked path to recover from.
-    const ZSDCLayout *layout = m_mapping->joinedLayout();
-    if (!layout) {
-        return -1;
-    }
-    const ZSharedDataCacheTable table(*layout, m_mapping->header, *m_mapping);
-    // A writer holds the lock for a few microseconds; one that takes longer,
-    // or died holding it, is waited for (or recovered from) by the locked path.
-    for (int attempt = 0; attempt < 64; ++attempt) {
-        switch (table.findOptimistic(encoded, destination, countUse, m_mapping->readSequence())) {
-        case ZSharedDataCacheTable::Optimistic::Found:
-            return 1;
-        case ZSharedDataCacheTable::Optimistic::Missing:
-            return 0;
-        case ZSharedDataCacheTable::Optimistic::Retry:
-            zsdcCpuRelax();
-            break;
-        }
-    }
-    return -1;
 }
 
 ZSharedDataCache::ZSharedDataCache(const QString &cacheName, unsigned int defaultCacheSize,
@@ -348,12 +298,9 @@ bool ZSharedDataCache::insert(const QString &key, const QByteArray &data)
         warnAboutKey(key);
         return false;
     }
-    return d->locked(
-        false,
-        [&](const ZSharedDataCacheTable &table) {
-            return table.insert(key, encoded, data);
-        },
-        ZSharedDataCachePrivate::Access::Changes);
+    return d->locked(false, [&](const ZSharedDataCacheTable &table) {
+        return table.insert(key, encoded, data);
+    });
 }
 
 bool ZSharedDataCache::find(const QString &key, QByteArray *destination) const
@@ -367,16 +314,12 @@ bool ZSharedDataCache::find(const QString &key, QByteArray *destination) const
         warnAboutKey(key);
         return false;
     }
-    const int optimistic = d->findOptimistic(encoded, destination, true);
-    if (optimistic >= 0) {
-        return optimistic == 1;
-    }
     return d->locked(
         false,
         [&](const ZSharedDataCacheTable &table) {
             return table.find(encoded, destination, true);
         },
-        ZSharedDataCachePrivate::Access::Reads, destination ? &encoded.hash : nullptr);
+        destination ? &encoded.hash : nullptr);
 }
 
 bool ZSharedDataCache::contains(const QString &key) const
@@ -390,10 +333,6 @@ bool ZSharedDataCache::contains(const QString &key) const
         warnAboutKey(key);
         return false;
     }
-    const int optimistic = d->findOptimistic(encoded, nullptr, false);
-    if (optimistic >= 0) {
-        return optimistic == 1;
-    }
     return d->locked(false, [&](const ZSharedDataCacheTable &table) {
         return table.find(encoded, nullptr, false);
     });
@@ -405,13 +344,10 @@ void ZSharedDataCache::clear()
     if (!d) {
         return;
     }
-    d->locked(
-        false,
-        [](const ZSharedDataCacheTable &table) {
-            ZSharedDataCacheTable::clearTables(table.layout, table.header);
-            return true;
-        },
-        ZSharedDataCachePrivate::Access::Changes);
+    d->locked(false, [](const ZSharedDataCacheTable &table) {
+        ZSharedDataCacheTable::clearTables(table.layout, table.header);
+        return true;
+    });
 }
 
 void ZSharedDataCache::deleteCache(const QString &cacheName)

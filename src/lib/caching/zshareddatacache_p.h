@@ -8,8 +8,6 @@
 
 #include <memory>
 
-struct ZSDCEncodedKey;
-
 class ZSharedDataCachePrivate
 {
 public:
@@ -26,17 +24,10 @@ public:
     // Marks the mapped segment as replaced, for the other processes.
     void retire();
 
-    enum class Access {
-        Reads, // reads the tables and data, and counts uses
-        Changes, // changes the tables, the free-page count or the data
-    };
     // Runs @p work under the shared lock; a corruption error makes the cache
     // recover and the operation return @p failure.
     template<typename Result, typename Work>
-    Result locked(Result failure, Work work, Access access = Access::Reads, const unsigned int *warmUpHash = nullptr);
-    // Looks a key up without the lock where the segment allows it: 1 found,
-    // 0 missing, -1 when the locked path must decide.
-    int findOptimistic(const ZSDCEncodedKey &encoded, QByteArray *destination, bool countUse);
+    Result locked(Result failure, Work work, const unsigned int *warmUpHash = nullptr);
 
     // Whether @p name may name a cache file: relative, not empty, without
     // ".." components or NUL characters.
@@ -50,10 +41,5 @@ public:
     unsigned int m_defaultCacheSize;
     unsigned int m_expectedItemSize;
 };
-
-// Test hook: with @p locked true, this process reads every cache under the
-// lock, as a process without optimistic reads does (its writers still
-// announce their changes to other processes' optimistic readers).
-ZW6COMMONS_EXPORT void zSetSharedDataCacheLockedReads(bool locked);
 
 #endif

@@ -38,31 +38,17 @@ constexpr int lockKindMutex = 1;
 constexpr int lockKindSemaphore = 2;
 constexpr int lockKindSpin = 3;
 
-// The announcement of optimistic reads ("ZSQ1"): readers may copy an item
-// without the lock, checking the sequence word before and after.
-constexpr unsigned int optimisticReads = 0x3151535a;
-
 // The number of eviction policies; a stored value at or above it makes the
 // header inconsistent.
 constexpr unsigned int policyCount = 4;
 } // namespace ZSDC
 
-// The last 8 of the 64 bytes of lock storage, which no lock kind uses: where
-// the process that set the segment up announced optimistic reads, the
-// sequence word that writers make odd while they change the tables or data.
-struct ZSDCReadSequence {
-    unsigned char lockBytes[56];
-    unsigned int announcement; // ZSDC::optimisticReads when announced
-    unsigned int sequence; // atomic
-};
-
 // The 64 bytes of lock storage in the header: the lock of the stored kind at
-// its start; the tail may hold the read sequence.
+// its start, the rest unused.
 union ZSDCLockStorage {
     pthread_mutex_t mutex;
     sem_t semaphore;
     int spinWord;
-    ZSDCReadSequence readSequence;
     unsigned char bytes[64];
 };
 
@@ -92,9 +78,6 @@ struct ZSDCIndexEntry {
 };
 
 static_assert(sizeof(ZSDCLockStorage) == 64, "the lock storage is 64 bytes");
-static_assert(sizeof(pthread_mutex_t) <= offsetof(ZSDCReadSequence, announcement)
-                  && sizeof(sem_t) <= offsetof(ZSDCReadSequence, announcement),
-              "the read sequence lies behind every kind of lock");
 static_assert(sizeof(ZSDCHeader) == 96, "the segment header is 96 bytes");
 static_assert(offsetof(ZSDCHeader, version) == 4 && offsetof(ZSDCHeader, lockStorage) == 8
                   && offsetof(ZSDCHeader, lockKind) == 72 && offsetof(ZSDCHeader, cacheSize) == 76

@@ -337,11 +337,6 @@ bool ZSharedDataCacheSegment::joinSetup(bool soleUser)
     }
 
     m_lockKind = header->lockKind;
-    // Announced by the process that set the segment up; segments made by a
-    // process without optimistic readers are read under the lock.
-    m_sequence = header->lockStorage.readSequence.announcement == optimisticReads
-        ? &header->lockStorage.readSequence.sequence
-        : nullptr;
     if (!ZSharedLock::kindUsable(m_lockKind)) {
         qCCritical(ZW_COMMONS_LOG) << "Unable to setup shared cache lock, although it worked when created.";
         throw ZSDCCorrupted();
@@ -356,21 +351,9 @@ bool ZSharedDataCacheSegment::joinSetup(bool soleUser)
         if (!ZSharedLock::create(m_lockKind, &header->lockStorage)->initialize(shared)) {
             throw ZSDCCorrupted(QStringLiteral("Unable to initialize the lock for the cache!"));
         }
-        settleSequence();
     }
-    m_layout = checked;
     makeLock();
     return true;
-}
-
-const ZSDCLayout *ZSharedDataCacheSegment::joinedLayout() const
-{
-    if (!header || !m_layout.base || header->cacheSize != m_layout.cacheSize
-        || unsigned(atomicLoad(&header->pageSize)) != m_layout.pageSize || header->version != formatVersion
-        || header->lockKind != m_lockKind || unsigned(atomicLoad(&header->evictionPolicy)) >= policyCount) {
-        return nullptr;
-    }
-    return &m_layout;
 }
 
 bool ZSharedDataCacheSegment::performInitialSetup()
@@ -400,9 +383,6 @@ bool ZSharedDataCacheSegment::performInitialSetup()
                                   << "shared across processes.";
     }
 
-    // Published with the ready flag below, like the rest of the set-up.
-    header->lockStorage.readSequence.sequence = 0;
-    header->lockStorage.readSequence.announcement = optimisticReads;
     header->cacheSize = m_cacheSize;
     atomicStore(&header->pageSize, int(m_pageSize));
     header->version = formatVersion;
@@ -462,39 +442,6 @@ bool ZSharedDataCacheSegment::adoptStoredGeometry()
     return true;
 }
 
-// The sequence word orders a writer's changes against optimistic readers
-// (see ZSharedDataCacheTable::findOptimistic): the odd value is stored
-// before any change, and the release fence keeps every later store of the
-// change from becoming visible before it; the even value is stored with
-// release, after every store of the change. A reader that finds the same
-// even value before and after its copy (acquire load first, acquire fence
-// before the second load) so saw none of a change's stores.
-void ZSharedDataCacheSegment::beginChange() const
-{
-    if (!m_sequence) {
-        return;
-    }
-    const unsigned int value = __atomic_load_n(m_sequence, __ATOMIC_RELAXED);
-    __atomic_store_n(m_sequence, value | 1u, __ATOMIC_RELAXED);
-    __atomic_thread_fence(__ATOMIC_RELEASE);
-}
-
-void ZSharedDataCacheSegment::endChange() const
-{
-    if (!m_sequence) {
-        return;
-    }
-    const unsigned int value = __atomic_load_n(m_sequence, __ATOMIC_RELAXED);
-    __atomic_store_n(m_sequence, (value | 1u) + 1u, __ATOMIC_RELEASE);
-}
-
-void ZSharedDataCacheSegment::settleSequence() const
-{
-    if (m_sequence && (__atomic_load_n(m_sequence, __ATOMIC_RELAXED) & 1u) != 0) {
-        endChange();
-    }
-}
-
 void ZSharedDataCacheSegment::makeLock()
 {
     m_lock = ZSharedLock::create(m_lockKind, &header->lockStorage);
@@ -503,8 +450,6 @@ void ZSharedDataCacheSegment::makeLock()
 void ZSharedDataCacheSegment::detach(bool flush)
 {
     m_lock.reset();
-    m_sequence = nullptr;
-    m_layout = ZSDCLayout();
     if (header) {
         if (flush) {
             ::msync(header, m_length, MS_ASYNC | MS_INVALIDATE);

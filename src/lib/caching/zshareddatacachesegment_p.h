@@ -69,10 +69,6 @@ public:
     // Checks the header fields that drive memory accesses and returns the
     // layout they give. Throws ZSDCCorrupted.
     ZSDCLayout layout() const;
-    // The layout made when the segment was joined, while the header fields
-    // it depends on still hold the values it was made from; null otherwise.
-    // Cheaper than layout(): no division, nothing thrown.
-    const ZSDCLayout *joinedLayout() const;
     // Whether the file at @p path is no longer the file this mapping shows.
     bool replacedAt(const QString &path) const;
     // Marks the segment replaced; true when this mapping is the one that
@@ -81,17 +77,6 @@ public:
     // Waits (a short, bounded while) until the file at @p path is another one.
     bool waitForReplacement(const QString &path) const;
     bool isFileBacked() const { return m_fd >= 0; }
-
-    // The sequence word of optimistic readers, when the segment announces
-    // them (null otherwise); writers then change it around every change.
-    unsigned int *readSequence() const { return m_sequence; }
-    // Make the sequence word odd before and even after a change of the
-    // tables, the free-page count or the data; the caller holds the lock.
-    void beginChange() const;
-    void endChange() const;
-    // Makes a sequence word that a dead writer left odd even again; the
-    // caller holds the lock and has checked the tables.
-    void settleSequence() const;
 
     ZSDCHeader *header = nullptr;
 
@@ -107,8 +92,6 @@ private:
     void makeLock();
 
     std::unique_ptr<ZSharedLock> m_lock;
-    unsigned int *m_sequence = nullptr;
-    ZSDCLayout m_layout;
     unsigned int m_length = 0;
     int m_lockKind = 0;
     unsigned int m_cacheSize = 0;

@@ -36,41 +36,16 @@ unsigned int probePosition(unsigned int hash, unsigned int step, unsigned int in
 
 bool entryUsed(const ZSDCIndexEntry &entry)
 {
-    return __atomic_load_n(&entry.useCount, __ATOMIC_RELAXED) > 0;
-}
-
-// Use counts and last-use times are statistics for eviction that readers
-// without the lock update too: they are accessed atomically, relaxed, and a
-// lost update only makes eviction a little less exact.
-unsigned int useCountOf(const ZSDCIndexEntry &entry)
-{
-    return __atomic_load_n(&entry.useCount, __ATOMIC_RELAXED);
-}
-
-void setUseCount(ZSDCIndexEntry &entry, unsigned int count)
-{
-    __atomic_store_n(&entry.useCount, count, __ATOMIC_RELAXED);
-}
-
-void addUse(ZSDCIndexEntry &entry, qint32 time)
-{
-    __atomic_fetch_add(&entry.useCount, 1u, __ATOMIC_RELAXED);
-    __atomic_store_n(&entry.lastUsedTime, time, __ATOMIC_RELAXED);
-}
-
-template<typename T>
-T relaxed(const T &field)
-{
-    return __atomic_load_n(&field, __ATOMIC_RELAXED);
+    return entry.useCount > 0;
 }
 
 void clearEntry(ZSDCIndexEntry &entry)
 {
     entry.keyHash = 0;
     entry.totalItemSize = 0;
-    setUseCount(entry, 0);
+    entry.useCount = 0;
     entry.addTime = 0;
-    __atomic_store_n(&entry.lastUsedTime, 0, __ATOMIC_RELAXED);
+    entry.lastUsedTime = 0;
     entry.firstPage = -1;
 }
 
@@ -548,10 +523,9 @@ bool ZSharedDataCacheTable::insert(const QString &key, const ZSDCEncodedKey &enc
         if (!entryUsed(entry) || entry.keyHash == hash) {
             break;
         }
-        if (cull && qint64(currentTime) - relaxed(entry.lastUsedTime) > 60) {
-            const unsigned int halved = useCountOf(entry) >> 1;
-            setUseCount(entry, halved);
-            if (halved == 0) {
+        if (cull && qint64(currentTime) - entry.lastUsedTime > 60) {
+            entry.useCount >>= 1;
+            if (entry.useCount == 0) {
                 qCDebug(ZW_COMMONS_LOG) << "Overwriting existing old cached entry due to collision.";
                 removeEntry(position);
                 break;
@@ -633,7 +607,8 @@ bool ZSharedDataCacheTable::find(const ZSDCEncodedKey &encoded, QByteArray *dest
         return true;
     }
     ZSDCIndexEntry &entry = layout.index[position];
-    addUse(entry, encoded.time);
+    ++entry.useCount;
+    entry.lastUsedTime = encoded.time;
     if (destination) {
         // Reuses the destination's own buffer when it has room.
         const unsigned char *item = layout.page(entry.firstPage);
@@ -643,87 +618,6 @@ bool ZSharedDataCacheTable::find(const ZSDCEncodedKey &encoded, QByteArray *dest
         std::memcpy(destination->data(), item + keyPart, size_t(length));
     }
     return true;
-}
-
-// Runs without the lock, racing writers: every field and byte read may be
-// torn, so nothing read is trusted before the sequence word (see
-// ZSharedDataCacheSegment::beginChange) proves the read whole, and every
-// address is checked against the layout, which no writer changes, before it
-// is read. The copy goes to a buffer of its own, so that a read that must be
-// retried leaves the destination untouched.
-ZSharedDataCacheTable::Optimistic ZSharedDataCacheTable::findOptimistic(const ZSDCEncodedKey &encoded,
-                                                                        QByteArray *destination, bool countUse,
-                                                                        const unsigned int *sequence) const
-{
-    const unsigned int before = __atomic_load_n(sequence, __ATOMIC_ACQUIRE);
-    if ((before & 1u) != 0) {
-        return Optimistic::Retry;
-    }
-    const unsigned int hash = encoded.hash;
-    const unsigned int indexCount = layout.indexCount;
-    unsigned int position = probePosition(hash, 0, indexCount);
-    for (unsigned int step = 1; relaxed(layout.index[position].keyHash) != hash && step < 6; ++step) {
-        position = probePosition(hash, step, indexCount);
-    }
-    ZSDCIndexEntry &entry = layout.index[position];
-    const unsigned int useCount = useCountOf(entry);
-    const unsigned int total = relaxed(entry.totalItemSize);
-    const int firstPage = relaxed(entry.firstPage);
-    bool found = false;
-    // Swapped with the destination on success, so that a caller that finds
-    // into the same array again and again makes the two buffers take turns
-    // instead of allocating one per call.
-    static thread_local QByteArray copy;
-    if (relaxed(entry.keyHash) == hash && useCount > 0 && firstPage >= 0 && unsigned(firstPage) < layout.pageCount) {
-        const quint64 keyPart = quint64(encoded.bytes.size()) + 1;
-        const quint64 pages = (quint64(total) + layout.pageSize - 1) / layout.pageSize;
-        // Torn, or damaged: the locked path tells which.
-        if (total < keyPart || quint64(firstPage) + pages > layout.pageCount) {
-            return Optimistic::Retry;
-        }
-        for (quint64 page = quint64(firstPage); page < quint64(firstPage) + pages; ++page) {
-            if (relaxed(layout.pageTable[page]) != int(position)) {
-                return Optimistic::Retry;
-            }
-        }
-        const unsigned char *item = layout.page(firstPage);
-        if (std::memcmp(item, encoded.bytes.constData(), size_t(keyPart)) == 0) {
-            found = true;
-            if (destination) {
-                copy.resize(qsizetype(total - keyPart));
-                std::memcpy(copy.data(), item + keyPart, size_t(total - keyPart));
-            }
-            // A writer that does not announce its changes (a process of a
-            // build without optimistic readers) is caught here when it
-            // removed, moved or resized the item during the copy.
-            __atomic_thread_fence(__ATOMIC_ACQUIRE);
-            if (relaxed(entry.keyHash) != hash || relaxed(entry.totalItemSize) != total
-                || relaxed(entry.firstPage) != firstPage || useCountOf(entry) == 0
-                || std::memcmp(item, encoded.bytes.constData(), size_t(keyPart)) != 0) {
-                return Optimistic::Retry;
-            }
-        }
-    }
-    __atomic_thread_fence(__ATOMIC_ACQUIRE);
-    if (__atomic_load_n(sequence, __ATOMIC_RELAXED) != before) {
-        return Optimistic::Retry;
-    }
-    if (!found) {
-        return Optimistic::Missing;
-    }
-    if (countUse) {
-        // Only while the entry still holds the count that was read: an entry
-        // freed meanwhile (count 0) must stay free.
-        unsigned int expected = useCount;
-        if (__atomic_compare_exchange_n(&entry.useCount, &expected, useCount + 1, false, __ATOMIC_RELAXED,
-                                        __ATOMIC_RELAXED)) {
-            __atomic_store_n(&entry.lastUsedTime, encoded.time, __ATOMIC_RELAXED);
-        }
-    }
-    if (destination) {
-        destination->swap(copy);
-    }
-    return Optimistic::Found;
 }
 
 unsigned int ZSharedDataCacheTable::entryCount() const

@@ -36,11 +36,6 @@ public:
     // Looks @p encoded up; with @p countUse counts a use and copies the value
     // into @p destination when that is not null.
     bool find(const ZSDCEncodedKey &encoded, QByteArray *destination, bool countUse) const;
-    enum class Optimistic { Found, Missing, Retry };
-    // find() without the lock, checked by the read sequence word
-    // @p sequence; Retry when a writer was busy or the read did not add up.
-    Optimistic findOptimistic(const ZSDCEncodedKey &encoded, QByteArray *destination, bool countUse,
-                              const unsigned int *sequence) const;
     // The number of stored items.
     unsigned int entryCount() const;
 

@@ -15,6 +15,15 @@ bool posixAtLeast2001(int name)
     return ::sysconf(name) >= 200112L;
 }
 
+void cpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
 timespec lockDeadline()
 {
     timespec deadline{};
@@ -127,7 +136,7 @@ ZSharedLock::LockResult ZSharedTimedMutexLock::lock()
         if (status != EBUSY) {
             return lockResult(status);
         }
-        zsdcCpuRelax();
+        cpuRelax();
     }
     const timespec deadline = lockDeadline();
     return lockResult(::pthread_mutex_timedlock(m_mutex, &deadline));

@@ -8,16 +8,6 @@
 #include <pthread.h>
 #include <semaphore.h>
 
-// Tells the processor that this thread spins, waiting for another.
-inline void zsdcCpuRelax()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
 // Per-process handle on the lock storage in a shared segment's header. The
 // base class is a lock that never works; the derived classes wrap a
 // process-shared mutex, a semaphore or a spin word. Destroying a handle never
