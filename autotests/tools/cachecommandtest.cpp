@@ -62,6 +62,26 @@ private Q_SLOTS:
         ZW6_VERIFY_TOOL_OUTCOME(run, 1, QString());
     }
 
+    // A cache that cannot have its file (here its location is a regular file,
+    // so no directory can be made there) lives in the tool's memory alone:
+    // an insert into it is lost when the tool ends and must not pass.
+    void insertIntoPrivateMemoryFails()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile blocker(dir.filePath(QStringLiteral("not-a-directory")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), blocker.fileName());
+        const ToolRun run = runTool({ QStringLiteral("cache"), QStringLiteral("nowhere"), QStringLiteral("insert"),
+                                      QStringLiteral("key") },
+                                    QStringLiteral("C"), QByteArrayLiteral("value"), environment);
+        ZW6_VERIFY_TOOL_RUN(run, 1, QStringLiteral("^$"),
+                            QStringLiteral("\nzcommons: \"key\" could only be kept in memory of this process, "
+                                           "not in the cache file [^\n]*/nowhere\\.zcache\n$"));
+    }
+
 private:
     QTemporaryDir m_cache;
     QProcessEnvironment m_environment;

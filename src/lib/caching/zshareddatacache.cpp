@@ -374,6 +374,12 @@ bool ZSharedDataCache::exists(const QString &cacheName)
     return !path.isEmpty() && QFile::exists(path);
 }
 
+bool ZSharedDataCache::isShared() const
+{
+    const ZSharedDataCachePrivate *d = d_ptr.get();
+    return d && d->m_mapping && d->m_mapping->isFileBacked();
+}
+
 unsigned int ZSharedDataCache::totalSize() const
 {
     ZSharedDataCachePrivate *d = d_ptr.get();

@@ -95,6 +95,15 @@ public:
     /** Whether the file of the cache @p cacheName exists; only opening a cache creates it. */
     static bool exists(const QString &cacheName);
 
+    /**
+     * Whether the cache lives in its file and so is shared with the other
+     * processes that open it. False when the cache fell back to memory of
+     * this process alone (a refused name, a file that cannot be made or
+     * used safely, a full disk) or failed altogether: its items are then
+     * lost when this object goes.
+     */
+    bool isShared() const;
+
     /** The cache's size in bytes (the room for items, not the file's size); 0 on failure. */
     unsigned int totalSize() const;
     /** The bytes in pages that no item uses; 0 on failure. */
