@@ -1,4 +1,5 @@
 #include "znetworkmounts.h"
+#include "zprocesswide_p.h"
 
 #include <QtCore/qfileinfo.h>
 #include <QtCore/qglobalstatic.h>
@@ -7,16 +8,12 @@
 #include <QtCore/qsettings.h>
 #include <QtCore/qstandardpaths.h>
 
-#include <atomic>
 
 namespace
 {
 // The resolved forms of the paths that canonicalSymlinkPath() has seen.
 using SymlinkCache = QHash<QString, QString>;
 Q_GLOBAL_STATIC(SymlinkCache, s_symlinkCache)
-
-// Set once the process-wide object is gone, at process exit.
-std::atomic<bool> s_networkMountsDestroyed{ false };
 
 QString withTrailingSlash(const QString &path)
 {
@@ -68,22 +65,7 @@ const ZNetworkMounts::ZNetworkMountsType storedTypes[] = {
 
 ZNetworkMounts *ZNetworkMounts::self()
 {
-    struct Holder {
-        Holder()
-            : mounts(new ZNetworkMounts)
-        { }
-        ~Holder()
-        {
-            s_networkMountsDestroyed = true;
-            delete mounts;
-        }
-        ZNetworkMounts *mounts;
-    };
-    if (s_networkMountsDestroyed) {
-        return nullptr;
-    }
-    static Holder holder;
-    return holder.mounts;
+    return ZProcessWide<ZNetworkMounts>::instance([] { return new ZNetworkMounts; });
 }
 
 ZNetworkMounts::ZNetworkMounts()
