@@ -16,14 +16,10 @@ struct ToolRun {
     QString all() const { return out + err; }
 };
 
-inline ToolRun runTool(const QStringList &arguments, const QString &lang = QStringLiteral("C"),
-                       const QByteArray &input = QByteArray(), const QProcessEnvironment &extra = QProcessEnvironment())
+// The environment of a tool run: @p home as the home directory and every
+// XDG location below it, the build's catalogues, the locale @p lang.
+inline QProcessEnvironment toolEnvironment(const QTemporaryDir &home, const QString &lang = QStringLiteral("C"))
 {
-    ToolRun run;
-    QTemporaryDir home;
-    if (!home.isValid()) {
-        return run;
-    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LANG"), lang);
     env.insert(QStringLiteral("LC_ALL"), lang);
@@ -34,6 +30,18 @@ inline ToolRun runTool(const QStringList &arguments, const QString &lang = QStri
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_CONFIG_DIRS"), home.filePath(QStringLiteral("etc")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    return env;
+}
+
+inline ToolRun runTool(const QStringList &arguments, const QString &lang = QStringLiteral("C"),
+                       const QByteArray &input = QByteArray(), const QProcessEnvironment &extra = QProcessEnvironment())
+{
+    ToolRun run;
+    QTemporaryDir home;
+    if (!home.isValid()) {
+        return run;
+    }
+    QProcessEnvironment env = toolEnvironment(home, lang);
     env.insert(extra);
 
     QProcess process;
