@@ -15,14 +15,12 @@ class ZWatchCommandsTest : public QObject
 
 private Q_SLOTS:
     void fsType();
-    void fsTypeErrors_data();
-    void fsTypeErrors();
+    void errors_data();
+    void errors();
     void infoShowsHomeFileSystem();
     void watch_data();
     void watch();
     void watchChildren();
-    void watchErrors_data();
-    void watchErrors();
 };
 
 namespace
@@ -98,26 +96,40 @@ void ZWatchCommandsTest::fsType()
                                        typeName(dir.path())));
 }
 
-void ZWatchCommandsTest::fsTypeErrors_data()
+void ZWatchCommandsTest::errors_data()
 {
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("output");
-    QTest::newRow("no path") << "C" << QStringList() << QStringLiteral("^zcommons: fstype needs at least one path\\n$");
-    QTest::newRow("missing") << "C" << QStringList{ QStringLiteral("/nonexistent/x") }
-                             << QStringLiteral("^/nonexistent/x: +Unknown\\nzcommons: the file system of "
-                                               "\"/nonexistent/x\" cannot be read\\n$");
-    QTest::newRow("missing in German") << "de_DE.UTF-8" << QStringList{ QStringLiteral("/nonexistent/x") }
-                                       << QStringLiteral("^/nonexistent/x: +Unbekannt\\nzcommons: das Dateisystem "
-                                                         "von „/nonexistent/x“ kann nicht gelesen werden\\n$");
+    const QString fstype = QStringLiteral("fstype");
+    const QString watch = QStringLiteral("watch");
+    QTest::newRow("fstype without path") << "C" << QStringList{ fstype }
+                                         << QStringLiteral("^zcommons: fstype needs at least one path\\n$");
+    QTest::newRow("fstype of a missing path")
+        << "C" << QStringList{ fstype, QStringLiteral("/nonexistent/x") }
+        << QStringLiteral("^/nonexistent/x: +Unknown\\nzcommons: the file system of \"/nonexistent/x\" cannot be read\\n$");
+    QTest::newRow("fstype of a missing path in German")
+        << "de_DE.UTF-8" << QStringList{ fstype, QStringLiteral("/nonexistent/x") }
+        << QStringLiteral("^/nonexistent/x: +Unbekannt\\nzcommons: das Dateisystem von „/nonexistent/x“ kann nicht "
+                          "gelesen werden\\n$");
+    QTest::newRow("watch without path") << "C" << QStringList{ watch }
+                                        << QStringLiteral("^zcommons: watch needs at least one path\\n$");
+    QTest::newRow("watch with a bad method")
+        << "C" << QStringList{ watch, QStringLiteral("x"), QStringLiteral("--method"), QStringLiteral("stat") }
+        << QStringLiteral("^zcommons: unknown method \"stat\"; use Stat or QFSWatch\\n$");
+    QTest::newRow("watch with a bad method in German")
+        << "de_DE.UTF-8" << QStringList{ watch, QStringLiteral("x"), QStringLiteral("--method"), QStringLiteral("inotify") }
+        << QStringLiteral("^zcommons: unbekannte Methode „inotify“; verwenden Sie Stat oder QFSWatch\\n$");
+    QTest::newRow("watch a device") << "C" << QStringList{ watch, QStringLiteral("/dev/null") }
+                                    << QStringLiteral("^zcommons: \"/dev/null\" cannot be watched\\n$");
 }
 
-void ZWatchCommandsTest::fsTypeErrors()
+void ZWatchCommandsTest::errors()
 {
     QFETCH(QString, lang);
     QFETCH(QStringList, arguments);
     QFETCH(QString, output);
-    const ToolRun run = runTool(QStringList{ QStringLiteral("fstype") } + arguments, lang);
+    const ToolRun run = runTool(arguments, lang);
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 1);
     ZW6_VERIFY_MATCH(run.all(), output);
@@ -180,32 +192,6 @@ void ZWatchCommandsTest::watchChildren()
     QVERIFY2(run.ready(), qPrintable(run.errors));
     QVERIFY(bumpTime(child));
     QCOMPARE(run.nextLine(), QLatin1String("dirty ") + child);
-}
-
-void ZWatchCommandsTest::watchErrors_data()
-{
-    QTest::addColumn<QString>("lang");
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("output");
-    QTest::newRow("no path") << "C" << QStringList() << QStringLiteral("^zcommons: watch needs at least one path\\n$");
-    QTest::newRow("bad method") << "C" << QStringList{ QStringLiteral("x"), QStringLiteral("--method"), QStringLiteral("stat") }
-                                << QStringLiteral("^zcommons: unknown method \"stat\"; use Stat or QFSWatch\\n$");
-    QTest::newRow("bad method in German")
-        << "de_DE.UTF-8" << QStringList{ QStringLiteral("x"), QStringLiteral("--method"), QStringLiteral("inotify") }
-        << QStringLiteral("^zcommons: unbekannte Methode „inotify“; verwenden Sie Stat oder QFSWatch\\n$");
-    QTest::newRow("device") << "C" << QStringList{ QStringLiteral("/dev/null") }
-                            << QStringLiteral("^zcommons: \"/dev/null\" cannot be watched\\n$");
-}
-
-void ZWatchCommandsTest::watchErrors()
-{
-    QFETCH(QString, lang);
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, output);
-    const ToolRun run = runTool(QStringList{ QStringLiteral("watch") } + arguments, lang);
-    QVERIFY(run.finished);
-    QCOMPARE(run.exitCode, 1);
-    ZW6_VERIFY_MATCH(run.all(), output);
 }
 
 QTEST_GUILESS_MAIN(ZWatchCommandsTest)
