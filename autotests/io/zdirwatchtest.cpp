@@ -70,6 +70,7 @@ private Q_SLOTS:
     void addTwiceRemoveTwice();
     void modifyDeleteRecreate();
     void replacedByRename();
+    void movedAwayAndBack();
     void missingTreeAppears();
     void createdFileHasNoSpuriousChange();
     void modificationAheadOfChangeTime();
@@ -343,6 +344,23 @@ void ZDirWatchTest::replacedByRename()
     QCOMPARE(recorder.events, expected);
     const QString text = listing();
     QVERIFY2(text.contains(QStringLiteral("Entry for %1, file, using %2").arg(file, m_method)), qPrintable(text));
+}
+
+void ZDirWatchTest::movedAwayAndBack()
+{
+    // The kernel's watch stays with the moved file: the path must be watched anew.
+    const QString file = path(QStringLiteral("f"));
+    const QString away = path(QStringLiteral("away"));
+    QVERIFY(writeFile(file));
+    ZDirWatch watch;
+    WatchRecorder recorder(&watch);
+    watch.addFile(file);
+    QVERIFY(QFile::rename(file, away));
+    QVERIFY(QFile::rename(away, file));
+    QVERIFY(settle(watch, recorder));
+    recorder.events.clear(); // what the moves gave depends on when they were seen
+    QVERIFY(bumpTime(file));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.events, QStringList{ QLatin1String("dirty ") + file }, eventTimeout);
 }
 
 void ZDirWatchTest::missingTreeAppears()

@@ -104,6 +104,7 @@ void ZDirWatchPrivate::useQFSWatch(WatchEntry *e)
     if (!m_watcherFull) {
         if (fsWatcher->addPath(e->path)) {
             e->m_qtWatched = true;
+            ++m_qtPaths;
             return;
         }
         // QFileSystemWatcher refuses paths it already watches; this entry's
@@ -162,6 +163,7 @@ void ZDirWatchPrivate::removeWatch(WatchEntry *e)
         return;
     }
     e->m_qtWatched = false;
+    --m_qtPaths;
     if (fsWatcher) {
         if (m_verbose) {
             qCDebug(ZW_DIRWATCH_LOG) << "fsWatcher->removePath" << e->path;
@@ -310,8 +312,11 @@ void ZDirWatchPrivate::fswEventReceived(const QString &path)
     }
     if (!e->isDir) {
         // The Qt watcher drops a file that was moved away, even if it came
-        // back; it refuses the path if it still watches it.
-        if ((event == NoChange || event == Changed) && e->m_qtWatched && fsWatcher) {
+        // back (the other cases are handled by the scan). It says so by
+        // holding fewer paths than it was given; then give it this one again
+        // (it refuses the path if it still holds it).
+        if ((event == NoChange || event == Changed) && e->m_qtWatched && fsWatcher
+            && fsWatcher->files().size() + fsWatcher->directories().size() < m_qtPaths) {
             fsWatcher->addPath(e->path);
         }
         return;

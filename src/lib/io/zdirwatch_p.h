@@ -142,6 +142,8 @@ public:
     // Set when the Qt watcher refused a path that exists (the kernel's watch
     // limit); new entries are polled until one of its watches is given back.
     bool m_watcherFull = false;
+    // How many paths this object has given to the Qt watcher and not taken back.
+    qsizetype m_qtPaths = 0;
     bool m_verbose = false;
     ZDirWatchThreadSlot *m_slot = nullptr;
 
