@@ -5,6 +5,7 @@
 // a fresh home directory, the catalogues of the build, the given locale.
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,12 +14,25 @@ struct ToolRun {
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray outBytes; // standard output as it came
     QString all() const { return out + err; }
 };
 
-// The environment of a tool run: @p home as the home directory and every
-// XDG location below it, the build's catalogues, the locale @p lang.
-inline QProcessEnvironment toolEnvironment(const QTemporaryDir &home, const QString &lang = QStringLiteral("C"))
+// How runTool starts the tool beyond its arguments.
+struct ToolOptions {
+    // Standard output goes to this file instead of the test (/dev/full).
+    QString outputFile;
+    // Arguments as a shell writes them, after any in the list: for bytes that
+    // a QString cannot carry ("$(printf '\\377')").
+    QString shellArguments;
+};
+
+// Prepares @p process to start the tool with @p arguments the way runTool
+// does, with @p home as the home directory.
+inline void setUpTool(QProcess &process, const QTemporaryDir &home, const QStringList &arguments,
+                      const QString &lang = QStringLiteral("C"),
+                      const QProcessEnvironment &extra = QProcessEnvironment(),
+                      const ToolOptions &options = ToolOptions())
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LANG"), lang);
@@ -30,23 +44,35 @@ inline QProcessEnvironment toolEnvironment(const QTemporaryDir &home, const QStr
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_CONFIG_DIRS"), home.filePath(QStringLiteral("etc")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    return env;
+    env.insert(extra);
+    process.setProcessEnvironment(env);
+    if (!options.outputFile.isEmpty()) {
+        process.setStandardOutputFile(options.outputFile);
+    }
+    if (options.shellArguments.isEmpty()) {
+        process.setProgram(QStringLiteral(ZCOMMONS_TOOL));
+        process.setArguments(arguments);
+    } else {
+        process.setProgram(QStringLiteral("/bin/sh"));
+        process.setArguments(QStringList{ QStringLiteral("-c"),
+                                          QStringLiteral("exec \"$0\" \"$@\" ") + options.shellArguments,
+                                          QStringLiteral(ZCOMMONS_TOOL) }
+                             + arguments);
+    }
 }
 
 inline ToolRun runTool(const QStringList &arguments, const QString &lang = QStringLiteral("C"),
-                       const QByteArray &input = QByteArray(), const QProcessEnvironment &extra = QProcessEnvironment())
+                       const QByteArray &input = QByteArray(), const QProcessEnvironment &extra = QProcessEnvironment(),
+                       const ToolOptions &options = ToolOptions())
 {
     ToolRun run;
     QTemporaryDir home;
     if (!home.isValid()) {
         return run;
     }
-    QProcessEnvironment env = toolEnvironment(home, lang);
-    env.insert(extra);
-
     QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(ZCOMMONS_TOOL), arguments);
+    setUpTool(process, home, arguments, lang, extra, options);
+    process.start();
     if (!process.waitForStarted(30000)) {
         return run;
     }
@@ -59,14 +85,61 @@ inline ToolRun runTool(const QStringList &arguments, const QString &lang = QStri
     }
     run.finished = process.exitStatus() == QProcess::NormalExit;
     run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.outBytes = process.readAllStandardOutput();
+    run.out = QString::fromUtf8(run.outBytes);
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+// A regular expression that matches @p text and nothing else.
+inline QString exactPattern(const QString &text)
+{
+    return QRegularExpression::anchoredPattern(QRegularExpression::escape(text));
 }
 
 // Checks that @p text matches the regular expression @p pattern, showing the text when not.
 #define ZW6_VERIFY_MATCH(text, pattern) \
     QVERIFY2(QRegularExpression(pattern).match(text).hasMatch(), \
              qPrintable(QStringLiteral("expected to match: %1\ngot: %2").arg(pattern, text)))
+
+// Checks that @p run ended with exit status @p status, its standard output
+// matching the regular expression @p outPattern and its standard error @p errPattern.
+#define ZW6_VERIFY_TOOL_RUN(run, status, outPattern, errPattern) \
+    do { \
+        QVERIFY2((run).finished, "the tool did not run to its end"); \
+        ZW6_VERIFY_MATCH((run).out, outPattern); \
+        ZW6_VERIFY_MATCH((run).err, errPattern); \
+        QCOMPARE((run).exitCode, status); \
+    } while (false)
+
+// Checks that @p run either succeeded (@p status 0) with standard output
+// matching @p outPattern and nothing on standard error, or failed with exit
+// status @p status, one "zcommons: " line on standard error and nothing on
+// standard output.
+#define ZW6_VERIFY_TOOL_OUTCOME(run, status, outPattern) \
+    ZW6_VERIFY_TOOL_RUN(run, status, (status) == 0 ? QString(outPattern) : QStringLiteral("^$"), \
+                        (status) == 0 ? QStringLiteral("^$") : QStringLiteral("^zcommons: [^\\n]*\\n$"))
+
+// A table of runs checked with ZW6_VERIFY_TOOL_OUTCOME: the columns "arguments"
+// (QStringList), "status" (int) and "output" (a regular expression for
+// standard output).
+inline void addOutcomeColumns()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output");
+}
+
+// Runs the current row of such a table in the C.UTF-8 locale, with @p extra
+// added to the environment.
+inline void verifyOutcomeRow(const QProcessEnvironment &extra = QProcessEnvironment())
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+
+    const ToolRun run = runTool(arguments, QStringLiteral("C.UTF-8"), QByteArray(), extra);
+    ZW6_VERIFY_TOOL_OUTCOME(run, status, output);
+}
 
 #endif

@@ -25,7 +25,7 @@ set(ZW6_GENERATED_INCLUDE_ROOT "${PROJECT_BINARY_DIR}/include")
 set(ZW6_GENERATED_INCLUDE_DIR "${ZW6_GENERATED_INCLUDE_ROOT}/ZW6Commons")
 set(ZW6_INSTALL_INCLUDE_DIR "${CMAKE_INSTALL_INCLUDEDIR}/ZW6Commons")
 # Catalogues made from data/translations, laid out as they are installed.
-set(ZW6_BUILD_DATA_DIR "${PROJECT_BINARY_DIR}/share")
+set(ZW6_BUILD_DATA_DIR "${PROJECT_BINARY_DIR}/${CMAKE_INSTALL_DATADIR}")
 
 add_library(zw6_build_settings INTERFACE)
 target_compile_definitions(zw6_build_settings INTERFACE
@@ -116,6 +116,9 @@ function(zw6_add_library_parts subsystem)
             CONTENT "#include \"${CMAKE_CURRENT_SOURCE_DIR}/${_file}\"\n")
     endforeach()
     install(FILES ${_headers} DESTINATION "${ZW6_INSTALL_INCLUDE_DIR}")
+    # The API reference (docs/) is made from the public headers.
+    list(TRANSFORM _headers PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/" OUTPUT_VARIABLE _header_paths)
+    set_property(GLOBAL APPEND PROPERTY ZW6_PUBLIC_HEADERS ${_header_paths})
     install(FILES ${ARG_PRIVATE_HEADERS} DESTINATION "${ZW6_INSTALL_INCLUDE_DIR}/private")
     target_sources(${_target} PRIVATE ${ARG_SOURCES} ${_headers} ${ARG_INTERNAL_HEADERS} ${ARG_PRIVATE_HEADERS})
 endfunction()

@@ -2,7 +2,10 @@
 # the test suite need (saying which), then configures a build directory.
 
 # Packages needed to build the library and run its tests.
-ZW6_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-l10n-tools)
+# lsof, procps (ps, free) and python3 are the peers the process and system
+# information tests compare with.
+ZW6_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-l10n-tools qt6-translations-l10n doxygen
+    lsof procps python3)
 
 zw6_install_missing() {
     local missing=() pkg
@@ -19,8 +22,20 @@ zw6_install_missing() {
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     echo "Installing missing packages: ${missing[*]}"
-    "${sudo[@]}" apt-get update -q || true
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+    # apt's own output only when it fails; otherwise one line a package.
+    local log
+    log=$(mktemp)
+    if ! { "${sudo[@]}" apt-get update -qq || true; } >"$log" 2>&1 \
+        || ! DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+            "${missing[@]}" >>"$log" 2>&1; then
+        cat "$log" >&2
+        rm -f "$log"
+        return 1
+    fi
+    rm -f "$log"
+    for pkg in "${missing[@]}"; do
+        echo "  installed $(dpkg-query -W -f='${Package} ${Version}' "$pkg")"
+    done
 }
 
 # zw6_configure BUILD_DIR [cmake options...]

@@ -2,6 +2,8 @@
 #include <ZAboutLicense>
 #include <ZAboutPerson>
 
+#include "../valuesemantics.h"
+
 #include <QtCore/qfile.h>
 #include <QtCore/qjsondocument.h>
 #include <QtCore/qjsonobject.h>
@@ -44,6 +46,7 @@ private Q_SLOTS:
     void personFromJSON();
     void personTranslatedName();
     void personIsSharedAndCopiedSafely();
+    void moveAndSwap();
 
     void byKeyword_data();
     void byKeyword();
@@ -153,6 +156,28 @@ void ZAboutRecordsTest::personIsSharedAndCopiedSafely()
         thread.join();
     }
     QCOMPARE(original.emailAddress(), QStringLiteral("ada@example.org"));
+}
+
+void ZAboutRecordsTest::moveAndSwap()
+{
+    verifyValueSemantics(ZAboutPerson(QStringLiteral("Ada")), ZAboutPerson(QStringLiteral("Grace")),
+                         [](const ZAboutPerson &person) {
+                             return person.name();
+                         });
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    verifyValueSemantics(ZAboutLicense(), ZAboutLicense::byKeyword(QStringLiteral("MIT")),
+                         [](const ZAboutLicense &license) {
+                             return license.key();
+                         });
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    verifyValueSemantics(ZAboutComponent(QStringLiteral("zlib")), ZAboutComponent(QStringLiteral("libpng")),
+                         [](const ZAboutComponent &component) {
+                             return component.name();
+                         });
 }
 
 void ZAboutRecordsTest::byKeyword_data()

@@ -17,6 +17,7 @@
 // The standard locations are in test mode, as in the test itself.
 
 #include "zsdcvalue.h"
+#include "zshareddatacachelayout_p.h"
 
 #include <ZSharedDataCache>
 
@@ -46,31 +47,27 @@ void say(const QByteArray &line)
 
 int hold(const QString &name, bool damage)
 {
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/')
-        + name + QLatin1String(".zcache");
+    const QString path = ZSharedDataCache::fileName(name);
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         return 1;
     }
     const size_t length = size_t(QFileInfo(path).size());
     void *memory = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (memory == MAP_FAILED) {
+    if (memory == MAP_FAILED || length < sizeof(ZSDCHeader)) {
         return 1;
     }
-    auto *segment = static_cast<char *>(memory);
-    auto *mutex = reinterpret_cast<pthread_mutex_t *>(segment + 8);
-    const int status = ::pthread_mutex_lock(mutex);
+    auto *header = static_cast<ZSDCHeader *>(memory);
+    const int status = ::pthread_mutex_lock(&header->lockStorage.mutex);
     if (status != 0) {
         return 1;
     }
     if (damage) {
-        quint32 cacheSize = 0;
-        quint32 pageSize = 0;
-        std::memcpy(&cacheSize, segment + 76, 4);
-        std::memcpy(&pageSize, segment + 88, 4);
-        const quint32 pages = cacheSize / pageSize;
+        const quint32 pages = ZSDC::pageCountFor(header->cacheSize, unsigned(header->pageSize));
+        const quint64 lastOwner
+            = ZSDC::pageTableOffsetFor(header->cacheSize, unsigned(header->pageSize)) + sizeof(qint32) * (pages - 1);
         const qint32 owner = 0;
-        std::memcpy(segment + 96 + 24 * (pages / 2) + 4 * (pages - 1), &owner, 4);
+        std::memcpy(static_cast<char *>(memory) + lastOwner, &owner, sizeof owner);
     }
     say("held");
     ::sleep(30);

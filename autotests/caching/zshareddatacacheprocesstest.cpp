@@ -5,6 +5,7 @@
 
 #include <QtCore/qelapsedtimer.h>
 #include <QtCore/qfileinfo.h>
+#include <QtCore/qstandardpaths.h>
 #include <QtCore/qprocess.h>
 #include <QtCore/qtemporarydir.h>
 #include <QtTest/qtest.h>
@@ -213,7 +214,7 @@ void ZSharedDataCacheProcessTest::damagedWhileShared()
     QFile original(path);
     QVERIFY(original.open(QIODevice::ReadOnly));
     const ino_t before = inodeOf(path);
-    QVERIFY(ZSDCFile(name()).patchValue<quint8>(4, 13));
+    QVERIFY(ZSDCFile(name()).patchValue<quint8>(ZSDCFile::versionOffset, 13));
 
     for (const auto &helper : helpers) {
         QVERIFY(waitForLines(*helper, QByteArrayLiteral("done"), 1));
@@ -372,7 +373,7 @@ void ZSharedDataCacheProcessTest::replacedFileIsFollowed()
         }
     }
     QVERIFY(position >= 0);
-    QVERIFY(file.patchValue<quint32>(96 + 24 * position + 4, 100000));
+    QVERIFY(file.patchValue<quint32>(ZSDCFile::entryOffset(quint32(position)) + ZSDCFile::totalSizeField, 100000));
     QCOMPARE(run(QStringList{ QStringLiteral("find") } + cache + QStringList{ QStringLiteral("victim") }), 1);
     QVERIFY(inodeOf(ZSDCFile::path(name())) != before);
     QCOMPARE(run(QStringList{ QStringLiteral("insert") } + cache

@@ -5,6 +5,7 @@
 
 #include <QtCore/qdir.h>
 #include <QtCore/qfileinfo.h>
+#include <QtCore/qstandardpaths.h>
 #include <QtCore/qrandom.h>
 #include <QtCore/qtemporarydir.h>
 #include <QtTest/qtest.h>
@@ -126,9 +127,16 @@ void ZSharedDataCacheTest::layout()
     QFETCH(unsigned int, cacheSize);
     QFETCH(qint64, fileSize);
 
+    QVERIFY(!ZSharedDataCache::exists(name()));
     ZSharedDataCache cache(name(), defaultSize, itemSize);
+    QVERIFY(ZSharedDataCache::exists(name()));
+    QCOMPARE(ZSharedDataCache::fileName(name()),
+             QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/') + name()
+                 + QLatin1String(".zcache"));
     QCOMPARE(cache.totalSize(), cacheSize);
     QCOMPARE(cache.freeSize(), cacheSize / pageSize * pageSize);
+    QCOMPARE(cache.pageSize(), pageSize);
+    QCOMPARE(cache.entryCount(), 0u);
     QCOMPARE(cache.evictionPolicy(), ZSharedDataCache::EvictByDefault);
     QVERIFY(qAbs(qint64(cache.timestamp()) - qint64(::time(nullptr))) < 5);
 
@@ -175,14 +183,14 @@ void ZSharedDataCacheTest::hashAndPlacement()
     const ZSDCFile file(name());
     const quint32 position = hash % file.indexCount();
     const ZSDCFile::Entry entry = file.entry(position);
-    QCOMPARE(entry.hash, hash);
-    QCOMPARE(entry.totalSize, quint32(key.size() + 1 + 5));
+    QCOMPARE(entry.keyHash, hash);
+    QCOMPARE(entry.totalItemSize, quint32(key.size() + 1 + 5));
     QCOMPARE(entry.useCount, 1u);
     QVERIFY(entry.addTime >= before && entry.addTime <= before + 5);
-    QCOMPARE(entry.lastUseTime, entry.addTime);
+    QCOMPARE(entry.lastUsedTime, entry.addTime);
     QVERIFY(entry.firstPage >= 0);
     QCOMPARE(file.pageOwner(quint32(entry.firstPage)), qint32(position));
-    QCOMPARE(file.page(quint32(entry.firstPage), entry.totalSize), key.toUtf8() + '\0' + "value");
+    QCOMPARE(file.page(quint32(entry.firstPage), entry.totalItemSize), key.toUtf8() + '\0' + "value");
     QCOMPARE(file.freePages(), file.pageCount() - 1);
 }
 
@@ -203,7 +211,7 @@ void ZSharedDataCacheTest::probing()
             continue;
         }
         ++stored;
-        const quint32 hash = file.entry(quint32(position)).hash;
+        const quint32 hash = file.entry(quint32(position)).keyHash;
         bool onSequence = false;
         for (quint32 step = 0; step < 6; ++step) {
             onSequence |= (hash + (step + step * step) / 2) % file.indexCount() == quint32(position);
@@ -222,6 +230,7 @@ void ZSharedDataCacheTest::insertFindContains()
     ZSharedDataCache cache(name(), 0, 0);
     QVERIFY(cache.insert(QStringLiteral("one"), QByteArrayLiteral("first")));
     QVERIFY(cache.insert(QString::fromUtf8("zwölf"), QByteArray()));
+    QCOMPARE(cache.entryCount(), 2u);
 
     QByteArray value("untouched");
     QVERIFY(!cache.find(QStringLiteral("two"), &value));
@@ -320,13 +329,13 @@ void ZSharedDataCacheTest::eviction()
     // Seconds are too coarse to order two inserts; date them in the file.
     ZSDCFile file(name());
     QCOMPARE(file.policy(), policy);
-    const qint64 olderEntry = 96 + 24 * qint64(positionOf(file, older));
-    const qint64 newerEntry = 96 + 24 * qint64(positionOf(file, newer));
+    const qint64 olderEntry = ZSDCFile::entryOffset(quint32(positionOf(file, older)));
+    const qint64 newerEntry = ZSDCFile::entryOffset(quint32(positionOf(file, newer)));
     const qint32 now = qint32(::time(nullptr));
-    QVERIFY(file.patchValue<qint32>(olderEntry + 12, now - 1000));
-    QVERIFY(file.patchValue<qint32>(olderEntry + 16, now - 10));
-    QVERIFY(file.patchValue<qint32>(newerEntry + 12, now - 500));
-    QVERIFY(file.patchValue<qint32>(newerEntry + 16, now - 400));
+    QVERIFY(file.patchValue<qint32>(olderEntry + ZSDCFile::addTimeField, now - 1000));
+    QVERIFY(file.patchValue<qint32>(olderEntry + ZSDCFile::lastUsedTimeField, now - 10));
+    QVERIFY(file.patchValue<qint32>(newerEntry + ZSDCFile::addTimeField, now - 500));
+    QVERIFY(file.patchValue<qint32>(newerEntry + ZSDCFile::lastUsedTimeField, now - 400));
 
     // 6 pages are free; 10 more are needed, so one of the two must go.
     const QString third = QStringLiteral("third");
@@ -391,7 +400,7 @@ void ZSharedDataCacheTest::freePageCountHeals()
     ZSharedDataCache cache(name(), 0, 0);
     QVERIFY(cache.insert(QStringLiteral("a"), QByteArrayLiteral("1")));
     ZSDCFile file(name());
-    QVERIFY(file.patchValue<quint32>(80, 0));
+    QVERIFY(file.patchValue<quint32>(ZSDCFile::freePagesOffset, 0));
 
     QVERIFY(cache.insert(QStringLiteral("b"), QByteArrayLiteral("2")));
     QVERIFY(cache.contains(QStringLiteral("a")));
@@ -410,7 +419,7 @@ void ZSharedDataCacheTest::evictionRunsDry()
     QVERIFY(cache.insert(big, valueFilling(big, 255, 4096, 'b')));
     const ZSDCFile file(name());
     QCOMPARE(positionOf(file, big), 1);
-    QVERIFY(file.patchValue<qint32>(file.pageTableOffset() + 4 * 255, 7));
+    QVERIFY(file.patchValue<qint32>(file.pageOwnerOffset(255), 7));
 
     QTest::ignoreMessage(QtCriticalMsg, "Trying to remove index -1 out-of-bounds for index table of size 128");
     QVERIFY(!cache.insert(QString(), valueFilling(QString(), 100, 4096, 'e')));
@@ -458,21 +467,21 @@ void ZSharedDataCacheTest::damagedFile()
         return bytes;
     };
     if (region == QLatin1String("header")) {
-        QVERIFY(file.patch(0, noise(96)));
+        QVERIFY(file.patch(0, noise(ZSDC::headerSize)));
     } else if (region == QLatin1String("lock kind")) {
-        QVERIFY(file.patchValue<qint32>(72, 9));
+        QVERIFY(file.patchValue<qint32>(ZSDCFile::lockKindOffset, 9));
     } else if (region == QLatin1String("page size")) {
-        QVERIFY(file.patchValue<qint32>(88, 8192));
+        QVERIFY(file.patchValue<qint32>(ZSDCFile::pageSizeOffset, 8192));
     } else if (region == QLatin1String("cache size")) {
-        QVERIFY(file.patchValue<quint32>(76, 0x7fffffff));
+        QVERIFY(file.patchValue<quint32>(ZSDCFile::cacheSizeOffset, 0x7fffffff));
     } else if (region == QLatin1String("no pages")) {
-        QVERIFY(file.patchValue<quint32>(76, 0));
+        QVERIFY(file.patchValue<quint32>(ZSDCFile::cacheSizeOffset, 0));
     } else if (region == QLatin1String("ready")) {
-        QVERIFY(file.patchValue<qint32>(0, 1));
+        QVERIFY(file.patchValue<qint32>(ZSDCFile::readyOffset, 1));
     } else if (region == QLatin1String("index")) {
-        QVERIFY(file.patch(96, noise(24 * file.indexCount())));
+        QVERIFY(file.patch(ZSDCFile::entryOffset(0), noise(qsizetype(sizeof(ZSDCFile::Entry)) * file.indexCount())));
     } else if (region == QLatin1String("page table")) {
-        QVERIFY(file.patch(file.pageTableOffset(), noise(4 * file.pageCount())));
+        QVERIFY(file.patch(file.pageTableOffset(), noise(qsizetype(sizeof(qint32)) * file.pageCount())));
     } else {
         QVERIFY(file.patch(file.dataOffset(), noise(file.size() - file.dataOffset())));
     }
@@ -511,7 +520,7 @@ void ZSharedDataCacheTest::damagedItemIsNotReturned()
     const int position = positionOf(file, QStringLiteral("victim"));
     QVERIFY(position >= 0);
     // Claim that the item runs over two pages, the second one the other item's.
-    QVERIFY(file.patchValue<quint32>(96 + 24 * position + 4, 6000));
+    QVERIFY(file.patchValue<quint32>(ZSDCFile::entryOffset(quint32(position)) + ZSDCFile::totalSizeField, 6000));
 
     QByteArray value("untouched");
     QVERIFY(!cache.find(QStringLiteral("victim"), &value));
@@ -538,7 +547,7 @@ void ZSharedDataCacheTest::otherLockKinds()
         ZSharedDataCache cache(name(), 0, 0);
         QVERIFY(cache.insert(QStringLiteral("kept"), QByteArrayLiteral("item")));
     }
-    QVERIFY(ZSDCFile(name()).patchValue<qint32>(72, kind));
+    QVERIFY(ZSDCFile(name()).patchValue<qint32>(ZSDCFile::lockKindOffset, kind));
 
     ZSharedDataCache cache(name(), 0, 0);
     ZSharedDataCache second(name(), 0, 0);
@@ -565,7 +574,7 @@ void ZSharedDataCacheTest::otherVersionIsReplaced()
         ZSharedDataCache cache(name(), 0, 0);
         QVERIFY(cache.insert(QStringLiteral("old"), QByteArrayLiteral("item")));
     }
-    QVERIFY(ZSDCFile(name()).patchValue<quint8>(4, quint8(version)));
+    QVERIFY(ZSDCFile(name()).patchValue<quint8>(ZSDCFile::versionOffset, quint8(version)));
 
     ZSharedDataCache cache(name(), 0, 0);
     QVERIFY(!cache.contains(QStringLiteral("old")));

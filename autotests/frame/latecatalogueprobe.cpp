@@ -18,7 +18,7 @@ QString probe()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QLibrary library(QStringLiteral(ZW6_LIBRARY_FILE));
+    QLibrary library(QStringLiteral(ZW6_LIBRARY_SONAME));
     QString afterLoad;
     bool loaded = false;
     QThread *worker = QThread::create([&] {

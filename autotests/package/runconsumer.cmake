@@ -13,6 +13,22 @@ endfunction()
 
 run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
 
+# The installed tool starts by itself (a run path relative to where it is) and
+# finds the catalogues beside the library, wherever the prefix is and whatever
+# XDG_DATA_DIRS names.
+if(TOOL)
+    set(tool_env ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH --unset=LANGUAGE
+        "XDG_DATA_DIRS=${WORK_DIR}/elsewhere" "XDG_DATA_HOME=${WORK_DIR}/elsewhere")
+    run(${tool_env} LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 "${prefix}/${BINDIR}/zcommons" info)
+    if(NOT last_output MATCHES "Version der Bibliothek: +6\\.2\\.0")
+        message(FATAL_ERROR "The installed tool speaks no German: ${last_output}")
+    endif()
+    run(${tool_env} LANG=C.UTF-8 LC_ALL=C.UTF-8 "${prefix}/${BINDIR}/zcommons" format spellout 7260000)
+    if(NOT last_output STREQUAL "2 hours and 1 minute\n")
+        message(FATAL_ERROR "The installed tool has no English plurals: ${last_output}")
+    endif()
+endif()
+
 foreach(header ZJob zjob.h ZCommons zw6commons_export.h private/zjob_p.h private/zcompositejob_p.h)
     if(NOT EXISTS "${prefix}/include/ZW6Commons/${header}")
         message(FATAL_ERROR "Installed header ${header} is missing")
@@ -31,7 +47,7 @@ file(GLOB private_headers RELATIVE "${prefix}/include/ZW6Commons" "${prefix}/inc
 set(all_headers "")
 foreach(header IN LISTS installed_headers private_headers)
     if(NOT header MATCHES "^[a-z0-9_]+\\.h$")
-        string(APPEND all_headers "#include <${header}>\n")
+        string(APPEND all_headers "#include <${header}>\n#include <ZW6Commons/${header}>\n")
     endif()
 endforeach()
 file(WRITE "${WORK_DIR}/allheaders.cpp" "${all_headers}")
@@ -58,11 +74,12 @@ if(PKG_CONFIG)
     run(${PKG_CONFIG} --cflags --libs ZW6Commons)
     string(STRIP "${last_output}" pcflags)
     separate_arguments(pcflags UNIX_COMMAND "${pcflags}")
-    run(${CXX_COMPILER} -std=c++17 -fPIC ${flags} "${CONSUMER_DIR}/main.cpp" -o "${WORK_DIR}/consumer-pc" ${pcflags})
-    get_filename_component(libdir "${pc}" DIRECTORY)
-    get_filename_component(libdir "${libdir}" DIRECTORY)
-    set(ENV{LD_LIBRARY_PATH} "${libdir}")
-    run("${WORK_DIR}/consumer-pc")
+    # The run path as the README gives it: the package's libdir.
+    run(${PKG_CONFIG} --variable=libdir ZW6Commons)
+    string(STRIP "${last_output}" libdir)
+    run(${CXX_COMPILER} -std=c++17 -fPIC ${flags} "${CONSUMER_DIR}/main.cpp" -o "${WORK_DIR}/consumer-pc" ${pcflags}
+        "-Wl,-rpath,${libdir}")
+    run(${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH "${WORK_DIR}/consumer-pc")
     if(NOT last_output MATCHES "job=ok processed=4")
         message(FATAL_ERROR "Unexpected pkg-config consumer output: ${last_output}")
     endif()

@@ -1,3 +1,4 @@
+#include "../valuesemantics.h"
 #include "testplugins.h"
 
 #include <ZPluginMetaData>
@@ -602,6 +603,14 @@ private Q_SLOTS:
         QCOMPARE(QVariant::fromValue(first), QVariant::fromValue(second));
         QVERIFY(QVariant::fromValue(first) != QVariant::fromValue(elsewhere));
         QVERIFY(QMetaType::fromType<ZPluginMetaData>().hasRegisteredDebugStreamOperator());
+    }
+
+    void moveAndSwap()
+    {
+        verifyValueSemantics(ZPluginMetaData(parse("{\"ZPlugin\": {\"Id\": \"one\"}}"), QStringLiteral("/p/one.so")),
+                             ZPluginMetaData(), [](const ZPluginMetaData &metaData) {
+                                 return metaData.pluginId();
+                             });
     }
 
     void debugOutput()

@@ -1,5 +1,7 @@
 #include <ZFormat>
 
+#include "../valuesemantics.h"
+
 #include <QtCore/qdatetime.h>
 #include <QtCore/qfile.h>
 #include <QtCore/qmetaobject.h>
@@ -35,6 +37,7 @@ class ZFormatTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void moveAndSwap();
     void initTestCase();
     void metaObject();
     void byteSize_data();
@@ -67,6 +70,14 @@ private:
     QTemporaryDir m_configDirs;
     int m_settingsWrites = 0;
 };
+
+void ZFormatTest::moveAndSwap()
+{
+    verifyValueSemantics(ZFormat(QLocale(QLocale::German)), ZFormat(QLocale(QLocale::French)),
+                         [](const ZFormat &format) {
+                             return format.locale().name();
+                         });
+}
 
 void ZFormatTest::initTestCase()
 {
@@ -401,8 +412,8 @@ void ZFormatTest::decimalDuration_data()
     QTest::addColumn<int>("places");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("milliseconds") << quint64(999) << 2 << QStringLiteral("999 millisecond(s)");
-    QTest::newRow("no milliseconds") << quint64(0) << 2 << QStringLiteral("0 millisecond(s)");
+    QTest::newRow("milliseconds") << quint64(999) << 2 << QStringLiteral("999 milliseconds");
+    QTest::newRow("no milliseconds") << quint64(0) << 2 << QStringLiteral("0 milliseconds");
     QTest::newRow("seconds") << quint64(1000) << 2 << QStringLiteral("1.00 seconds");
     QTest::newRow("minutes") << quint64(90000) << 1 << QStringLiteral("1.5 minutes");
     QTest::newRow("hours") << quint64(9000000) << 2 << QStringLiteral("2.50 hours");
@@ -426,16 +437,16 @@ void ZFormatTest::spelloutDuration_data()
     QTest::addColumn<quint64>("msecs");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("zero") << quint64(0) << QStringLiteral("0 second(s)");
-    QTest::newRow("seconds round half up") << quint64(1500) << QStringLiteral("2 second(s)");
-    QTest::newRow("59.5 s carry into the minute") << quint64(59500) << QStringLiteral("1 minute(s)");
-    QTest::newRow("minute and seconds") << quint64(61000) << QStringLiteral("1 minute(s) and 1 second(s)");
-    QTest::newRow("carry into the hour") << quint64(3599500) << QStringLiteral("1 hour(s)");
-    QTest::newRow("hour and minutes drop seconds") << quint64(3661000) << QStringLiteral("1 hour(s) and 1 minute(s)");
-    QTest::newRow("hours alone drop seconds") << quint64(7230000) << QStringLiteral("2 hour(s)");
-    QTest::newRow("day and hour only") << quint64(90061000) << QStringLiteral("1 day(s) and 1 hour(s)");
-    QTest::newRow("days alone drop minutes") << quint64(2 * 86400000 + 60000) << QStringLiteral("2 day(s)");
-    QTest::newRow("carry into the day") << quint64(86399500) << QStringLiteral("1 day(s)");
+    QTest::newRow("zero") << quint64(0) << QStringLiteral("0 seconds");
+    QTest::newRow("seconds round half up") << quint64(1500) << QStringLiteral("2 seconds");
+    QTest::newRow("59.5 s carry into the minute") << quint64(59500) << QStringLiteral("1 minute");
+    QTest::newRow("minute and seconds") << quint64(61000) << QStringLiteral("1 minute and 1 second");
+    QTest::newRow("carry into the hour") << quint64(3599500) << QStringLiteral("1 hour");
+    QTest::newRow("hour and minutes drop seconds") << quint64(3661000) << QStringLiteral("1 hour and 1 minute");
+    QTest::newRow("hours alone drop seconds") << quint64(7230000) << QStringLiteral("2 hours");
+    QTest::newRow("day and hour only") << quint64(90061000) << QStringLiteral("1 day and 1 hour");
+    QTest::newRow("days alone drop minutes") << quint64(2 * 86400000 + 60000) << QStringLiteral("2 days");
+    QTest::newRow("carry into the day") << quint64(86399500) << QStringLiteral("1 day");
 }
 
 void ZFormatTest::spelloutDuration()
@@ -482,9 +493,9 @@ void ZFormatTest::relativeDateTime_data()
     QTest::newRow("now") << 0 << QStringLiteral("Just now");
     QTest::newRow("30 s ago") << 30 << QStringLiteral("Just now");
     QTest::newRow("110 s ago") << 110 << QStringLiteral("Just now");
-    QTest::newRow("125 s ago") << 125 << QStringLiteral("2 minute(s) ago");
-    QTest::newRow("5 min ago") << 300 << QStringLiteral("5 minute(s) ago");
-    QTest::newRow("59 min ago") << 3590 << QStringLiteral("59 minute(s) ago");
+    QTest::newRow("125 s ago") << 125 << QStringLiteral("2 minutes ago");
+    QTest::newRow("5 min ago") << 300 << QStringLiteral("5 minutes ago");
+    QTest::newRow("59 min ago") << 3590 << QStringLiteral("59 minutes ago");
     QTest::newRow("a minute ahead") << -60 << QString();
     QTest::newRow("two hours ago") << 7200 << QString();
 }

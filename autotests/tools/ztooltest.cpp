@@ -10,6 +10,10 @@ class ZToolTest : public QObject
 private Q_SLOTS:
     void run_data();
     void run();
+    void catalogueBesideLibrary();
+    void writeError_data();
+    void writeError();
+    void argumentNotUtf8();
 };
 
 void ZToolTest::run_data()
@@ -39,6 +43,44 @@ void ZToolTest::run_data()
                                     << QStringLiteral("^zcommons: Unknown option 'bogus'.\\n$");
     QTest::newRow("help lists commands") << "C" << QStringList{ QStringLiteral("--help") } << 0
                                          << QStringLiteral("Commands:\\n(  [^\\n]*\\n)*  info +Shows");
+    // Each command's help shows its own usage, however it is asked for.
+    QTest::newRow("usage of the tool") << "C" << QStringList{ QStringLiteral("--help") } << 0
+                                       << QStringLiteral("^Usage: zcommons \\[options\\] COMMAND \\[ARGUMENTS\\]\\n");
+    QTest::newRow("usage of a command") << "C" << QStringList{ QStringLiteral("license"), QStringLiteral("--help") }
+                                        << 0
+                                        << QStringLiteral("^Usage: zcommons license \\[options\\] KEYWORD\\.\\.\\.\\n");
+    QTest::newRow("usage of the cache") << "C" << QStringList{ QStringLiteral("cache"), QStringLiteral("-h") } << 0
+                                        << QStringLiteral("^Usage: zcommons cache \\[options\\] ");
+    QTest::newRow("help command") << "C" << QStringList{ QStringLiteral("help"), QStringLiteral("license") } << 0
+                                  << QStringLiteral("^Usage: zcommons license \\[options\\] KEYWORD\\.\\.\\.\\n");
+    QTest::newRow("help command alone") << "C" << QStringList{ QStringLiteral("help") } << 0
+                                        << QStringLiteral("^Usage: zcommons \\[options\\] COMMAND [^\\n]*\\n[\\s\\S]*"
+                                                          "\\n  help +Shows the usage");
+    QTest::newRow("help of the format actions")
+        << "C" << QStringList{ QStringLiteral("help"), QStringLiteral("format") } << 0
+        << QStringLiteral("^Usage: zcommons format ACTION \\[options\\] VALUE\\n[\\s\\S]*\\n  size +Formats a size");
+    QTest::newRow("usage of a format action")
+        << "C" << QStringList{ QStringLiteral("format"), QStringLiteral("size"), QStringLiteral("--help") } << 0
+        << QStringLiteral("^Usage: zcommons format size \\[options\\] BYTES\\n");
+    QTest::newRow("help of an unknown command")
+        << "C" << QStringList{ QStringLiteral("help"), QStringLiteral("nope") } << 1
+        << QStringLiteral("^zcommons: unknown command \"nope\";[^\\n]*\\n$");
+    QTest::newRow("help of two commands")
+        << "C" << QStringList{ QStringLiteral("help"), QStringLiteral("info"), QStringLiteral("user") } << 1
+        << QStringLiteral("^zcommons: help takes at most one command\\n$");
+    // --help-all would show nothing more: it is not offered.
+    QTest::newRow("no --help-all offered") << "C" << QStringList{ QStringLiteral("info"), QStringLiteral("--help") }
+                                           << 0 << QStringLiteral("^(?![\\s\\S]*help-all)");
+    QTest::newRow("no --help-all") << "C" << QStringList{ QStringLiteral("--help-all") } << 1
+                                   << QStringLiteral("^zcommons: Unknown option 'help-all'\\.\\n$");
+    QTest::newRow("no --help-all for a command")
+        << "C" << QStringList{ QStringLiteral("random"), QStringLiteral("--help-all") } << 1
+        << QStringLiteral("^zcommons: Unknown option 'help-all'\\.\\n$");
+    // Qt's own texts of the help come from Qt's catalogue.
+    QTest::newRow("usage in German") << "de_DE.UTF-8"
+                                     << QStringList{ QStringLiteral("license"), QStringLiteral("--help") } << 0
+                                     << QStringLiteral("^Aufruf: zcommons license \\[Optionen\\] KEYWORD\\.\\.\\.\\n"
+                                                       "[\\s\\S]*\\nOptionen:\\n[\\s\\S]*\\nArgumente:\\n");
 }
 
 void ZToolTest::run()
@@ -54,6 +96,63 @@ void ZToolTest::run()
     QVERIFY(run.finished);
     ZW6_VERIFY_MATCH(run.all(), output);
     QCOMPARE(run.exitCode, exitCode);
+}
+
+// The build tree is laid out as an installation: the library finds its
+// catalogues beside itself when the data locations do not name them.
+void ZToolTest::catalogueBesideLibrary()
+{
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("XDG_DATA_DIRS"), elsewhere.path());
+    const ToolRun german = runTool({ QStringLiteral("info") }, QStringLiteral("de_DE.UTF-8"), QByteArray(), extra);
+    QVERIFY(german.finished);
+    ZW6_VERIFY_MATCH(german.out, QStringLiteral("^Version der Bibliothek: +"));
+    const ToolRun english = runTool({ QStringLiteral("format"), QStringLiteral("spellout"), QStringLiteral("7260000") },
+                                    QStringLiteral("C.UTF-8"), QByteArray(), extra);
+    QVERIFY(english.finished);
+    QCOMPARE(english.out, QStringLiteral("2 hours and 1 minute\n"));
+}
+
+// Output that cannot be written is a failure, whichever command wrote it.
+void ZToolTest::writeError_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+
+    QTest::newRow("version") << QStringList{ QStringLiteral("--version") } << QByteArray();
+    QTest::newRow("help") << QStringList{ QStringLiteral("--help") } << QByteArray();
+    QTest::newRow("info") << QStringList{ QStringLiteral("info") } << QByteArray();
+    QTest::newRow("license") << QStringList{ QStringLiteral("license"), QStringLiteral("MIT") } << QByteArray();
+    QTest::newRow("format") << QStringList{ QStringLiteral("format"), QStringLiteral("size"), QStringLiteral("1") }
+                            << QByteArray();
+    QTest::newRow("long random") << QStringList{ QStringLiteral("random"), QStringLiteral("1000000") } << QByteArray();
+    QTest::newRow("fuzzy") << QStringList{ QStringLiteral("fuzzy"), QStringLiteral("a") } << QByteArray("abc\n");
+}
+
+void ZToolTest::writeError()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+
+    ToolOptions options;
+    options.outputFile = QStringLiteral("/dev/full");
+    const ToolRun run = runTool(arguments, QStringLiteral("C"), input, QProcessEnvironment(), options);
+    ZW6_VERIFY_TOOL_RUN(run, 1, QStringLiteral("^$"),
+                        QStringLiteral("^zcommons: cannot write standard output: No space left on device\\n$"));
+}
+
+// An argument that is not UTF-8 is refused, not passed on with U+FFFD in
+// place of its bytes.
+void ZToolTest::argumentNotUtf8()
+{
+    ToolOptions options;
+    options.shellArguments = QStringLiteral("\"$(printf 'a\\377b')\"");
+    const ToolRun run
+        = runTool({ QStringLiteral("split") }, QStringLiteral("C.UTF-8"), QByteArray(), QProcessEnvironment(), options);
+    ZW6_VERIFY_TOOL_RUN(run, 1, QStringLiteral("^$"),
+                        QStringLiteral("^zcommons: argument 2 is not valid UTF-8: a\\\\xffb\\n$"));
 }
 
 QTEST_GUILESS_MAIN(ZToolTest)

@@ -1,7 +1,11 @@
 #include <ZUser>
 
+#include "../valuesemantics.h"
+
+#include <QtCore/qcoreapplication.h>
 #include <QtCore/qdir.h>
 #include <QtCore/qfile.h>
+#include <QtCore/qfileinfo.h>
 #include <QtCore/qprocess.h>
 #include <QtCore/qstandardpaths.h>
 #include <QtCore/qtemporarydir.h>
@@ -92,10 +96,12 @@ private Q_SLOTS:
     void comment_data();
     void comment();
     void invalid();
+    void moveAndSwap();
     void groupsOfUser();
     void groupRecords();
     void groupMembers();
     void idsFromNames();
+    void largeRecords();
     void faceIcon();
 };
 
@@ -307,6 +313,20 @@ void ZUserTest::invalid()
     QVERIFY(ZUserGroup::allGroupNames(5).isEmpty());
 }
 
+void ZUserTest::moveAndSwap()
+{
+    verifyValueSemantics(ZUser("root"), ZUser(static_cast<const char *>(nullptr)), [](const ZUser &user) {
+        return user.loginName();
+    });
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    verifyValueSemantics(ZUserGroup("root"), ZUserGroup(static_cast<const char *>(nullptr)),
+                         [](const ZUserGroup &group) {
+                             return group.name();
+                         });
+}
+
 // The groups of a user are those that id reports.
 void ZUserTest::groupsOfUser()
 {
@@ -408,6 +428,99 @@ void ZUserTest::idsFromNames()
     QCOMPARE(ZUserId(5).toString(), QStringLiteral("5"));
     QCOMPARE(ZUserId().toString(), QString());
     QVERIFY(ZUserId() == ZUserId(uid_t(-1)));
+}
+
+namespace
+{
+// An account and a group whose records are far larger than the buffer size
+// the system suggests (1024 bytes with glibc): a long comment, and a member
+// list of names without accounts that ends with the account.
+constexpr uint largeId = 4242420;
+const char largeUser[] = "zw6large";
+const char largeGroup[] = "zw6largegroup";
+constexpr int largeFullNameSize = 5000;
+constexpr int largeMemberCount = 2000;
+
+QByteArray largeGroupMembers()
+{
+    QByteArrayList members;
+    for (int i = 0; i < largeMemberCount; ++i) {
+        members.append("zw6nobody" + QByteArray::number(i));
+    }
+    members.append(largeUser);
+    return members.join(',');
+}
+
+// What the second process checks, with the large records in its databases.
+void verifyLargeRecords()
+{
+    const QString name = QString::fromLatin1(largeUser);
+    const QString groupName = QString::fromLatin1(largeGroup);
+    for (const ZUser &user : { ZUser(name), ZUser(uid_t(largeId)) }) {
+        QVERIFY(user.isValid());
+        QCOMPARE(user.loginName(), name);
+        QCOMPARE(user.userId().nativeId(), largeId);
+        QCOMPARE(user.property(ZUser::FullName).toString(), QString(largeFullNameSize, QLatin1Char('n')));
+        QCOMPARE(user.property(ZUser::RoomNumber).toString(), QStringLiteral("room"));
+    }
+    QCOMPARE(ZUserId::fromName(name).nativeId(), largeId);
+    for (const ZUserGroup &group : { ZUserGroup(groupName), ZUserGroup(gid_t(largeId)) }) {
+        QVERIFY(group.isValid());
+        QCOMPARE(group.name(), groupName);
+        QCOMPARE(group.groupId().nativeId(), largeId);
+        QCOMPARE(group.userNames(), QStringList{ name });
+        QCOMPARE(group.users().size(), 1);
+    }
+    QCOMPARE(ZGroupId::fromName(groupName).nativeId(), largeId);
+    QVERIFY2(ZUser(name).groupNames().contains(groupName), qPrintable(ZUser(name).groupNames().join(u' ')));
+}
+} // namespace
+
+// Records that do not fit the first buffer are read whole: a real second
+// process (this test again) in its own mount namespace, where copies of the
+// password and group files with large records are mounted over the system's.
+void ZUserTest::largeRecords()
+{
+    if (qEnvironmentVariableIsSet("ZW6_USERTEST_LARGE_RECORDS")) {
+        verifyLargeRecords();
+        return;
+    }
+    if (QProcess::execute(QStringLiteral("unshare"), { QStringLiteral("-rm"), QStringLiteral("true") }) != 0) {
+        QSKIP("no user and mount namespaces here");
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray id = QByteArray::number(largeId);
+    const QByteArray passwdLine = QByteArray(largeUser) + ":x:" + id + ':' + id + ':'
+        + QByteArray(largeFullNameSize, 'n') + ",room,,:/nonexistent:/bin/sh\n";
+    const QByteArray groupLine = QByteArray(largeGroup) + ":x:" + id + ':' + largeGroupMembers() + '\n';
+    for (const auto &[systemFile, added] :
+         { std::pair{ "/etc/passwd", passwdLine }, std::pair{ "/etc/group", groupLine } }) {
+        QFile original(QString::fromLatin1(systemFile));
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QFile copy(dir.filePath(QFileInfo(original).fileName()));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        QVERIFY(copy.write(original.readAll() + added) > 0);
+    }
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ZW6_USERTEST_LARGE_RECORDS"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    // 77: the namespace exists but refuses the mounts.
+    const QString script
+        = QStringLiteral("mount --bind \"$1/passwd\" /etc/passwd && mount --bind \"$1/group\" /etc/group "
+                         "|| exit 77; exec \"$2\" largeRecords");
+    child.start(QStringLiteral("unshare"),
+                { QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
+                  dir.path(), QCoreApplication::applicationFilePath() });
+    QVERIFY(child.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    if (child.exitCode() == 77) {
+        QSKIP("the mount namespace refuses bind mounts");
+    }
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
 }
 
 void ZUserTest::faceIcon()

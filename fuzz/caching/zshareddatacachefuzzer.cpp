@@ -8,13 +8,15 @@
 // eviction policy), so that the fuzzer reaches the table and item checks; 3
 // marks the input's header as set up but keeps its sizes and counts.
 
+#include "zshareddatacachelayout_p.h"
+
 #include <ZSharedDataCache>
 
 #include <QtCore/qbytearray.h>
 #include <QtCore/qdir.h>
 #include <QtCore/qfile.h>
-#include <QtCore/qstandardpaths.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,7 +25,10 @@ namespace
 {
 // The cache opened with size 0 and expected item size 512: 256 pages of 512
 // bytes, 128 entries, the data area at 4608.
-constexpr qsizetype segmentSize = 4608 + 256 * 512;
+constexpr unsigned int pageSize = 512;
+constexpr unsigned int cacheSize = ZSDC::minimumPageCount * pageSize;
+constexpr qsizetype segmentSize = qsizetype(ZSDC::segmentSizeFor(cacheSize, pageSize));
+static_assert(segmentSize == 4608 + 256 * 512, "the segment of a default cache of 512-byte pages");
 const QString cacheName = QStringLiteral("fuzz");
 QString cachePath;
 
@@ -50,8 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     }
     qputenv("XDG_CACHE_HOME", made);
     qInstallMessageHandler(quiet);
-    cachePath = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/') + cacheName
-        + QLatin1String(".zcache");
+    cachePath = ZSharedDataCache::fileName(cacheName);
     return 0;
 }
 
@@ -64,20 +68,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray segment(reinterpret_cast<const char *>(data + 1), qsizetype(std::min<size_t>(size - 1, segmentSize)));
     segment.resize(segmentSize, '\0');
     if (mode == 3) {
-        put<qint32>(segment, 0, 2);
-        put<quint8>(segment, 4, 12);
-        put<qint32>(segment, 72, 1 + data[0] / 4 % 3); // any usable lock kind
+        put<qint32>(segment, offsetof(ZSDCHeader, ready), ZSDC::readyUsable);
+        put<quint8>(segment, offsetof(ZSDCHeader, version), ZSDC::formatVersion);
+        put<qint32>(segment, offsetof(ZSDCHeader, lockKind), 1 + data[0] / 4 % 3); // any usable lock kind
     } else if (mode > 0) {
-        const quint32 freePages = mode == 2 ? *reinterpret_cast<const quint32 *>(segment.constData() + 80) : 256u;
-        const qint32 policy = mode == 2 ? *reinterpret_cast<const qint32 *>(segment.constData() + 84) : 0;
-        std::memset(segment.data(), 0, 96);
-        put<qint32>(segment, 0, 2); // set up
-        put<quint8>(segment, 4, 12); // format version
-        put<qint32>(segment, 72, 1); // mutex
-        put<quint32>(segment, 76, 256 * 512);
-        put<quint32>(segment, 80, freePages);
-        put<qint32>(segment, 84, policy);
-        put<qint32>(segment, 88, 512);
+        ZSDCHeader header;
+        std::memcpy(&header, segment.constData(), sizeof header);
+        const quint32 freePages = mode == 2 ? header.freePages : ZSDC::pageCountFor(cacheSize, pageSize);
+        const qint32 policy = mode == 2 ? header.evictionPolicy : 0;
+        std::memset(segment.data(), 0, sizeof header);
+        put<qint32>(segment, offsetof(ZSDCHeader, ready), ZSDC::readyUsable);
+        put<quint8>(segment, offsetof(ZSDCHeader, version), ZSDC::formatVersion);
+        put<qint32>(segment, offsetof(ZSDCHeader, lockKind), ZSDC::lockKindMutex);
+        put<quint32>(segment, offsetof(ZSDCHeader, cacheSize), cacheSize);
+        put<quint32>(segment, offsetof(ZSDCHeader, freePages), freePages);
+        put<qint32>(segment, offsetof(ZSDCHeader, evictionPolicy), policy);
+        put<qint32>(segment, offsetof(ZSDCHeader, pageSize), qint32(pageSize));
     }
     {
         QFile file(cachePath);
@@ -86,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
 
-    ZSharedDataCache cache(cacheName, 0, 512);
+    ZSharedDataCache cache(cacheName, 0, pageSize);
     QByteArray value;
     for (int i = 0; i < 8; ++i) {
         const QString key = QStringLiteral("key-%1").arg(i);

@@ -1,11 +1,12 @@
-// An application as a user writes it: CamelCase includes, the CMake target,
-// a job run to completion.
+// An application as a user writes it: CamelCase includes, with and without
+// the library's folder, the CMake target, a job run to completion.
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <ZCommons>
 #include <ZJob>
-#include <ZRuntimePlatform>
+#include <ZW6Commons/ZJob>
+#include <ZW6Commons/ZRuntimePlatform>
 
 #include <cstdio>
 

@@ -204,11 +204,6 @@ auf Lizenzbedingungen.
         <translation>license braucht ein Stichwort</translation>
     </message>
     <message>
-        <location filename="../../../src/tools/zcommons/licensecommand.cpp" line="49"/>
-        <source>--lines needs a number of 0 or more, not &quot;%1&quot;</source>
-        <translation>--lines braucht eine Zahl ab 0, nicht „%1“</translation>
-    </message>
-    <message>
         <location filename="../../../src/tools/zcommons/licensecommand.cpp" line="54"/>
         <source>(none)</source>
         <translation>(keine)</translation>
@@ -252,6 +247,22 @@ auf Lizenzbedingungen.
         <location filename="../../../src/tools/zcommons/licensecommand.cpp" line="76"/>
         <source>Text:</source>
         <translation>Text:</translation>
+    </message>
+    <message>
+        <source>Add &quot;+&quot; or &quot;-or-later&quot; when later versions apply too. Case, spaces, dots and dashes do not matter.</source>
+        <translation>Hängen Sie „+“ oder „-or-later“ an, wenn auch spätere Versionen gelten. Groß- und Kleinschreibung, Leerzeichen, Punkte und Bindestriche spielen keine Rolle.</translation>
+    </message>
+    <message>
+        <source>List the known licence keywords.</source>
+        <translation>Die bekannten Lizenz-Stichwörter auflisten.</translation>
+    </message>
+    <message>
+        <source>--list takes no keyword</source>
+        <translation>--list erwartet kein Stichwort</translation>
+    </message>
+    <message>
+        <source>unknown licence keyword &quot;%1&quot;; &quot;zcommons license --list&quot; lists the keywords</source>
+        <translation>unbekanntes Lizenz-Stichwort „%1“; „zcommons license --list“ listet die Stichwörter auf</translation>
     </message>
 </context>
 </TS>

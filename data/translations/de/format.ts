@@ -29,11 +29,6 @@
         <translation>„%1“ ist keine Zahl</translation>
     </message>
     <message>
-        <location filename="../../../src/tools/zcommons/formatcommand.cpp" line="165"/>
-        <source>&quot;%1&quot; is not a number of milliseconds</source>
-        <translation>„%1“ ist keine Anzahl Millisekunden</translation>
-    </message>
-    <message>
         <location filename="../../../src/tools/zcommons/formatcommand.cpp" line="177"/>
         <source>Decimal places.</source>
         <translation>Nachkommastellen.</translation>
@@ -74,16 +69,6 @@
         <location filename="../../../src/tools/zcommons/formatcommand.cpp" line="210"/>
         <source>Formats a value with a unit and a prefix.</source>
         <translation>Formatiert einen Wert mit Einheit und Präfix.</translation>
-    </message>
-    <message>
-        <location filename="../../../src/tools/zcommons/formatcommand.cpp" line="185"/>
-        <source>The size in bytes; after &quot;--&quot; when it is negative.</source>
-        <translation>Die Größe in Bytes; nach „--“, wenn sie negativ ist.</translation>
-    </message>
-    <message>
-        <location filename="../../../src/tools/zcommons/formatcommand.cpp" line="211"/>
-        <source>The value; after &quot;--&quot; when it is negative.</source>
-        <translation>Der Wert; nach „--“, wenn er negativ ist.</translation>
     </message>
     <message>
         <location filename="../../../src/tools/zcommons/formatcommand.cpp" line="213"/>
@@ -191,6 +176,38 @@
         <location filename="../../../src/tools/zcommons/formatcommand.cpp" line="352"/>
         <source>Formats sizes, values, durations and dates for people to read.</source>
         <translation>Formatiert Größen, Werte, Zeitdauern und Daten lesbar für Menschen.</translation>
+    </message>
+    <message>
+        <source>unknown locale &quot;%1&quot;</source>
+        <translation>unbekanntes Gebietsschema „%1“</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a finite number</source>
+        <translation>„%1“ ist keine endliche Zahl</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is out of range: give a number from %2 to %3</source>
+        <translation>„%1“ liegt außerhalb des Bereichs: Geben Sie eine Zahl von %2 bis %3 an</translation>
+    </message>
+    <message>
+        <source>the duration in milliseconds</source>
+        <translation>die Dauer in Millisekunden</translation>
+    </message>
+    <message>
+        <source>The size in bytes.</source>
+        <translation>Die Größe in Byte.</translation>
+    </message>
+    <message>
+        <source>The value.</source>
+        <translation>Der Wert.</translation>
+    </message>
+    <message>
+        <source>Actions:</source>
+        <translation>Aktionen:</translation>
+    </message>
+    <message>
+        <source>&quot;%1 ACTION --help&quot; shows the options of an action.</source>
+        <translation>„%1 AKTION --help“ zeigt die Optionen einer Aktion.</translation>
     </message>
 </context>
 <context>

@@ -49,11 +49,6 @@
         <translation>Listet die Plugins eines Plugin-Verzeichnisses wie zw6/parts auf, die in den Bibliothekspfaden und unter den statischen Plugins gefunden werden.</translation>
     </message>
     <message>
-        <location filename="../../../src/tools/zcommons/pluginscommand.cpp" line="47"/>
-        <source>The plug-in directory.</source>
-        <translation>Das Plugin-Verzeichnis.</translation>
-    </message>
-    <message>
         <location filename="../../../src/tools/zcommons/pluginscommand.cpp" line="48"/>
         <source>Show only the plug-in with this id.</source>
         <translation>Nur das Plugin mit dieser Kennung anzeigen.</translation>
@@ -72,6 +67,22 @@
         <location filename="../../../src/tools/zcommons/pluginscommand.cpp" line="76"/>
         <source>Lists the plug-ins of a plug-in directory.</source>
         <translation>Listet die Plugins eines Plugin-Verzeichnisses auf.</translation>
+    </message>
+    <message>
+        <source>no plug-in directory &quot;%1&quot; in Qt&apos;s library paths (%2)</source>
+        <translation>kein Plugin-Verzeichnis „%1“ in den Bibliothekspfaden von Qt (%2)</translation>
+    </message>
+    <message>
+        <source>; to list the folder &quot;%1&quot;, give its absolute path</source>
+        <translation>; um den Ordner „%1“ aufzulisten, geben Sie seinen absoluten Pfad an</translation>
+    </message>
+    <message>
+        <source>The plug-in directory, or an absolute path of a folder whose plug-ins to list.</source>
+        <translation>Das Plugin-Verzeichnis oder der absolute Pfad eines Ordners, dessen Plugins aufgelistet werden sollen.</translation>
+    </message>
+    <message>
+        <source>there is no folder &quot;%1&quot;</source>
+        <translation>es gibt keinen Ordner „%1“</translation>
     </message>
 </context>
 <context>

@@ -4,11 +4,6 @@
 <context>
     <name>ZCommonsTool</name>
     <message>
-        <location filename="../../../src/tools/zcommons/fuzzycommand.cpp" line="23"/>
-        <source>Prints the lines of standard input that match the pattern, best first, each after its score and a tab.</source>
-        <translation>Gibt die Zeilen der Standardeingabe aus, auf die das Muster passt, die besten zuerst, jede nach ihrer Bewertung und einem Tabulator.</translation>
-    </message>
-    <message>
         <location filename="../../../src/tools/zcommons/fuzzycommand.cpp" line="25"/>
         <source>The characters to look for, in order.</source>
         <translation>Die gesuchten Zeichen, in ihrer Reihenfolge.</translation>
@@ -45,14 +40,17 @@
         <translation>random erwartet genau eine Länge</translation>
     </message>
     <message>
-        <location filename="../../../src/tools/zcommons/randomcommand.cpp" line="27"/>
-        <source>invalid length &quot;%1&quot;: give a whole number of 1 or more</source>
-        <translation>Ungültige Länge „%1“: Geben Sie eine ganze Zahl ab 1 an</translation>
-    </message>
-    <message>
         <location filename="../../../src/tools/zcommons/randomcommand.cpp" line="34"/>
         <source>Prints a random alphanumeric string.</source>
         <translation>Gibt eine zufällige alphanumerische Zeichenkette aus.</translation>
+    </message>
+    <message>
+        <source>Prints the lines of standard input that match the pattern, best first, each after its score and a tab. Exits with 1 when no line matches.</source>
+        <translation>Gibt die Zeilen der Standardeingabe aus, die zum Muster passen, die besten zuerst, jeweils nach ihrer Bewertung und einem Tabulator. Endet mit 1, wenn keine Zeile passt.</translation>
+    </message>
+    <message>
+        <source>the length</source>
+        <translation>die Länge</translation>
     </message>
 </context>
 </TS>

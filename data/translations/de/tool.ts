@@ -43,5 +43,37 @@
         <source>Runtime platform</source>
         <translation>Laufzeitplattform</translation>
     </message>
+    <message>
+        <source>cannot write standard output: %1</source>
+        <translation>Standardausgabe kann nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>%1 must be a whole number from %2 to %3, not &quot;%4&quot;</source>
+        <translation>%1 muss eine ganze Zahl von %2 bis %3 sein, nicht „%4“</translation>
+    </message>
+    <message>
+        <source>standard input is not valid UTF-8 text</source>
+        <translation>die Standardeingabe ist kein gültiger UTF-8-Text</translation>
+    </message>
+    <message>
+        <source>&quot;zcommons help COMMAND&quot; or &quot;zcommons COMMAND --help&quot; shows the usage of a command.</source>
+        <translation>„zcommons help BEFEHL“ oder „zcommons BEFEHL --help“ zeigt den Aufruf eines Befehls.</translation>
+    </message>
+    <message>
+        <source>Shows the usage of the tool or of one of its commands.</source>
+        <translation>Zeigt den Aufruf des Werkzeugs oder eines seiner Befehle.</translation>
+    </message>
+    <message>
+        <source>The command to explain.</source>
+        <translation>Der zu erklärende Befehl.</translation>
+    </message>
+    <message>
+        <source>help takes at most one command</source>
+        <translation>help erwartet höchstens einen Befehl</translation>
+    </message>
+    <message>
+        <source>argument %1 is not valid UTF-8: %2</source>
+        <translation>Argument %1 ist kein gültiges UTF-8: %2</translation>
+    </message>
 </context>
 </TS>

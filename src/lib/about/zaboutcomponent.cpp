@@ -37,6 +37,7 @@ ZAboutComponent::ZAboutComponent(const QString &name, const QString &description
 }
 
 ZAboutComponent::ZAboutComponent(const ZAboutComponent &other) = default;
+ZAboutComponent::ZAboutComponent(ZAboutComponent &&other) noexcept = default;
 ZAboutComponent &ZAboutComponent::operator=(const ZAboutComponent &other) = default;
 ZAboutComponent::~ZAboutComponent() = default;
 

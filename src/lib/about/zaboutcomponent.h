@@ -39,10 +39,21 @@ public:
                     const QString &pathToLicenseFile);
     /** Shares the record of @p other. */
     ZAboutComponent(const ZAboutComponent &other);
+    /** Takes over the record of @p other, which can then only be assigned to or destroyed. */
+    ZAboutComponent(ZAboutComponent &&other) noexcept;
     /** Shares the record of @p other. */
     ZAboutComponent &operator=(const ZAboutComponent &other);
+    /** Takes over the record of @p other, which receives this object's record in exchange. */
+    ZAboutComponent &operator=(ZAboutComponent &&other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
     /** Drops this reference to the shared record. */
     ~ZAboutComponent();
+
+    /** Exchanges the records of this object and @p other; never fails. */
+    void swap(ZAboutComponent &other) noexcept { d.swap(other.d); }
 
     /** The name of the component. */
     QString name() const;
@@ -59,6 +70,6 @@ private:
     QSharedDataPointer<ZAboutComponentPrivate> d;
 };
 
-Q_DECLARE_TYPEINFO(ZAboutComponent, Q_RELOCATABLE_TYPE);
+Q_DECLARE_SHARED(ZAboutComponent)
 
 #endif

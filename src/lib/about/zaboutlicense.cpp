@@ -142,6 +142,7 @@ void ZAboutLicense::setAboutData(const ZAboutData *aboutData)
 }
 
 ZAboutLicense::ZAboutLicense(const ZAboutLicense &other) = default;
+ZAboutLicense::ZAboutLicense(ZAboutLicense &&other) noexcept = default;
 ZAboutLicense &ZAboutLicense::operator=(const ZAboutLicense &other) = default;
 ZAboutLicense::~ZAboutLicense() = default;
 

@@ -67,10 +67,21 @@ public:
     ZAboutLicense();
     /** Shares the record of @p other. */
     ZAboutLicense(const ZAboutLicense &other);
+    /** Takes over the record of @p other, which can then only be assigned to or destroyed. */
+    ZAboutLicense(ZAboutLicense &&other) noexcept;
     /** Shares the record of @p other. */
     ZAboutLicense &operator=(const ZAboutLicense &other);
+    /** Takes over the record of @p other, which receives this object's record in exchange. */
+    ZAboutLicense &operator=(ZAboutLicense &&other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
     /** Drops this reference to the shared record. */
     ~ZAboutLicense();
+
+    /** Exchanges the records of this object and @p other; never fails. */
+    void swap(ZAboutLicense &other) noexcept { d.swap(other.d); }
 
     /** Which licence this is. */
     LicenseKey key() const;
@@ -126,6 +137,6 @@ private:
     QSharedDataPointer<ZAboutLicensePrivate> d;
 };
 
-Q_DECLARE_TYPEINFO(ZAboutLicense, Q_RELOCATABLE_TYPE);
+Q_DECLARE_SHARED(ZAboutLicense)
 
 #endif

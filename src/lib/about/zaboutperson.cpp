@@ -38,6 +38,7 @@ ZAboutPerson::ZAboutPerson(const QString &name, const QString &emailAddress, boo
 }
 
 ZAboutPerson::ZAboutPerson(const ZAboutPerson &other) = default;
+ZAboutPerson::ZAboutPerson(ZAboutPerson &&other) noexcept = default;
 ZAboutPerson &ZAboutPerson::operator=(const ZAboutPerson &other) = default;
 ZAboutPerson::~ZAboutPerson() = default;
 

@@ -37,10 +37,21 @@ public:
                           const QString &webAddress = QString(), const QUrl &avatarUrl = QUrl());
     /** Shares the record of @p other. */
     ZAboutPerson(const ZAboutPerson &other);
+    /** Takes over the record of @p other, which can then only be assigned to or destroyed. */
+    ZAboutPerson(ZAboutPerson &&other) noexcept;
     /** Shares the record of @p other. */
     ZAboutPerson &operator=(const ZAboutPerson &other);
+    /** Takes over the record of @p other, which receives this object's record in exchange. */
+    ZAboutPerson &operator=(ZAboutPerson &&other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
     /** Drops this reference to the shared record. */
     ~ZAboutPerson();
+
+    /** Exchanges the records of this object and @p other; never fails. */
+    void swap(ZAboutPerson &other) noexcept { d.swap(other.d); }
 
     /** The display name of the person. */
     QString name() const;
@@ -71,6 +82,6 @@ private:
     QSharedDataPointer<ZAboutPersonPrivate> d;
 };
 
-Q_DECLARE_TYPEINFO(ZAboutPerson, Q_RELOCATABLE_TYPE);
+Q_DECLARE_SHARED(ZAboutPerson)
 
 #endif

@@ -76,11 +76,22 @@ public:
 
     /** Deletes the file of the cache @p cacheName. Processes that have it open keep working on their copy. */
     static void deleteCache(const QString &cacheName);
+    /**
+     * The path of the file that backs the cache @p cacheName: "<name>.zcache"
+     * in the generic cache location. The file need not exist.
+     */
+    static QString fileName(const QString &cacheName);
+    /** Whether the file of the cache @p cacheName exists; only opening a cache creates it. */
+    static bool exists(const QString &cacheName);
 
     /** The cache's size in bytes (the room for items, not the file's size); 0 on failure. */
     unsigned int totalSize() const;
     /** The bytes in pages that no item uses; 0 on failure. */
     unsigned int freeSize() const;
+    /** The size in bytes of one page, the unit in which items take room; 0 on failure. */
+    unsigned int pageSize() const;
+    /** The number of items stored, by all processes sharing the cache; 0 on failure. */
+    unsigned int entryCount() const;
 
     /** The shared eviction policy (EvictByDefault in a new cache). */
     EvictionPolicy evictionPolicy() const;

@@ -1,7 +1,36 @@
 #include "zaccountlookup.h"
 
+#include <unistd.h>
+
 namespace ZAccountLookup
 {
+namespace
+{
+// The buffer size that sysconf() suggests for @p name, or the stack size.
+qsizetype suggestedBufferSize(int name)
+{
+    const long suggested = sysconf(name);
+    return suggested > 0 ? qsizetype(qMin<long>(suggested, maxBufferSize)) : stackBufferSize;
+}
+} // namespace
+
+qsizetype initialBufferSize(const passwd *)
+{
+    static const qsizetype size = suggestedBufferSize(_SC_GETPW_R_SIZE_MAX);
+    return size;
+}
+
+qsizetype initialBufferSize(const group *)
+{
+    static const qsizetype size = suggestedBufferSize(_SC_GETGR_R_SIZE_MAX);
+    return size;
+}
+
+bool isLookupName(const QString &name)
+{
+    return !name.contains(QChar(u'\0'));
+}
+
 QString homeDirOf(const passwd *record)
 {
     QString home;
@@ -16,22 +45,11 @@ QString homeDirOf(const passwd *record)
 
 QString homeDirOf(const QString &name)
 {
-    // The database sees names as C strings: one with a NUL would be cut
-    // short and find another account.
-    if (name.isEmpty() || name.contains(QChar(u'\0'))) {
+    if (name.isEmpty() || !isLookupName(name)) {
         return QString();
     }
-    const QByteArray local = name.toLocal8Bit();
-    QString home;
-    withPasswordRecord(
-        [&local](passwd *record, char *buf, size_t size, passwd **found) {
-            return getpwnam_r(local.constData(), record, buf, size, found);
-        },
-        [&home](const passwd *p) {
-            if (p) {
-                home = homeDirOf(p);
-            }
-        });
-    return home;
+    return withRecord(getpwnam_r, name.toLocal8Bit().constData(), [](const passwd *p) {
+        return p ? homeDirOf(p) : QString();
+    });
 }
-}
+} // namespace ZAccountLookup

@@ -5,40 +5,61 @@
 #include <QtCore/qvarlengtharray.h>
 
 #include <cerrno>
+#include <grp.h>
 #include <pwd.h>
-#include <unistd.h>
+#include <type_traits>
 
-// Lookups in the password database shared by the subsystems that need an
-// account's home directory (tilde expansion, the user records). Internal to
+// Lookups in the password and group databases, shared by the subsystems that
+// read accounts (tilde expansion, the user and group records). Internal to
 // the library: not installed.
 namespace ZAccountLookup
 {
-// Runs a reentrant password lookup (getpwuid_r or getpwnam_r, wrapped in
-// @p lookup) and hands the record, or null when there is none, to @p use.
-// The buffer starts at the system's suggested size and grows while the
-// record does not fit; an interrupted lookup is retried.
-template<typename Lookup, typename Use>
-void withPasswordRecord(Lookup lookup, Use use)
+// Buffers of up to this size live on the stack.
+constexpr qsizetype stackBufferSize = 1024;
+// A record that does not fit this much is taken as not found.
+constexpr qsizetype maxBufferSize = qsizetype(64) * 1024 * 1024;
+
+// The first buffer size for a record of the password or the group database:
+// what the system suggests, determined once.
+qsizetype initialBufferSize(const passwd *);
+qsizetype initialBufferSize(const group *);
+
+// Runs the reentrant database lookup @p lookup (getpwuid_r, getpwnam_r,
+// getgrgid_r or getgrnam_r) for @p key and returns what @p use makes of the
+// record, or of null when there is none. The record lives in a buffer of its
+// own, valid while @p use runs, so lookups may run in several threads at
+// once. An interrupted lookup is repeated, and one whose record does not fit
+// is repeated with a buffer twice as large. A failed lookup leaves its error
+// in errno.
+template<typename Key, typename Record, typename Use>
+auto withRecord(int (*lookup)(Key, Record *, char *, size_t, Record **), std::common_type_t<Key> key, Use use)
 {
-    constexpr qsizetype stackSize = 1024;
-    constexpr qsizetype maximumSize = 1024 * 1024;
-    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
-    QVarLengthArray<char, stackSize> buffer(suggested > 0 ? qsizetype(suggested) : stackSize);
-    passwd record;
-    passwd *found = nullptr;
+    QVarLengthArray<char, stackBufferSize> buffer(initialBufferSize(static_cast<const Record *>(nullptr)));
+    Record record;
+    Record *found = nullptr;
     for (;;) {
-        const int rc = lookup(&record, buffer.data(), size_t(buffer.size()), &found);
+        const int rc = lookup(key, &record, buffer.data(), size_t(buffer.size()), &found);
         if (rc == EINTR) {
             continue;
         }
-        if (rc == ERANGE && buffer.size() < maximumSize) {
-            buffer.resize(buffer.size() * 2);
+        if (rc == ERANGE && buffer.size() < maxBufferSize) {
+            // Nothing in the buffer is worth keeping: clear it first so
+            // that growing it copies nothing.
+            const qsizetype larger = qMin(buffer.size() * 2, maxBufferSize);
+            buffer.clear();
+            buffer.resize(larger);
             continue;
         }
-        use(rc == 0 ? found : nullptr);
-        return;
+        if (rc != 0) {
+            errno = rc;
+        }
+        return use(rc == 0 ? found : nullptr);
     }
 }
+
+// Whether @p name can name an account or a group at all: the databases see
+// names as C strings, so one with a NUL would be cut short and find another.
+bool isLookupName(const QString &name);
 
 // The home directory of the account @p record describes, as the user meets
 // it: the account this process runs as (real and effective id) keeps $HOME
@@ -48,6 +69,6 @@ QString homeDirOf(const passwd *record);
 // The home directory of the account named @p name (see above); empty when
 // there is no such account or the name cannot name one.
 QString homeDirOf(const QString &name);
-}
+} // namespace ZAccountLookup
 
 #endif

@@ -3,22 +3,49 @@
 //
 // Catalogues are looked up in the generic data locations (XDG_DATA_HOME and
 // XDG_DATA_DIRS, so an installation prefix listed there is found), then in
-// the data directory of the prefix the library was installed to, as
-// locale/<language>/LC_MESSAGES/zcommons6_qt.qm.
+// the data directory beside the library file itself (<libdir>/../share), as
+// locale/<language>/LC_MESSAGES/zcommons6_qt.qm. Taking the library's own
+// place at run time, rather than the prefix the build was configured for,
+// lets an installation anywhere, and the build tree, find its catalogues.
 
 #include <QtCore/qcoreapplication.h>
 #include <QtCore/qcoreevent.h>
+#include <QtCore/qfile.h>
 #include <QtCore/qfileinfo.h>
 #include <QtCore/qlocale.h>
 #include <QtCore/qstandardpaths.h>
 #include <QtCore/qthread.h>
 #include <QtCore/qtranslator.h>
 
+#include <dlfcn.h>
+
 namespace
 {
 QString catalogueRelativePath(const QString &language)
 {
     return QLatin1String("locale/") + language + QLatin1String("/LC_MESSAGES/zcommons6_qt.qm");
+}
+
+// The data directory that belongs to the library file this code is in: the
+// installed layout's path from the library directory to the data directory,
+// taken from where the dynamic linker found the library. Empty when the
+// linker cannot tell.
+QString libraryDataDir()
+{
+    static const QString dir = [] {
+        Dl_info info;
+        if (dladdr(reinterpret_cast<void *>(&catalogueRelativePath), &info) == 0 || !info.dli_fname) {
+            return QString();
+        }
+        // The real file: a library linked into another folder keeps its
+        // catalogues where it was installed.
+        const QString libDir = QFileInfo(QFile::decodeName(info.dli_fname)).canonicalPath();
+        if (libDir.isEmpty()) {
+            return QString();
+        }
+        return QFileInfo(libDir + QLatin1String("/" ZW6_DATADIR_FROM_LIBDIR)).absoluteFilePath();
+    }();
+    return dir;
 }
 
 QString cataloguePath(const QString &language)
@@ -28,8 +55,12 @@ QString cataloguePath(const QString &language)
     if (!located.isEmpty()) {
         return located;
     }
-    const QString installed = QLatin1String(ZW6_INSTALL_DATADIR "/") + relative;
-    return QFileInfo(installed).isFile() ? installed : QString();
+    const QString dataDir = libraryDataDir();
+    if (dataDir.isEmpty()) {
+        return QString();
+    }
+    const QString besideLibrary = dataDir + QLatin1Char('/') + relative;
+    return QFileInfo(besideLibrary).isFile() ? besideLibrary : QString();
 }
 
 bool installCatalogueFile(const QString &language)

@@ -49,6 +49,7 @@ public:
         WatchChildFiles = 0x01, ///< also each file that is in it when it is added
         WatchChildDirs = 0x02, ///< also each subdirectory in it, with the same modes
     };
+    /** A combination of WatchMode values. */
     Q_DECLARE_FLAGS(WatchModes, WatchMode)
     Q_FLAG(WatchModes)
 

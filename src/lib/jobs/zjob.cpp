@@ -7,6 +7,7 @@
 #include <QtCore/qcoreapplication.h>
 #include <QtCore/qtimer.h>
 
+#include <atomic>
 #include <limits>
 
 namespace
@@ -146,6 +147,23 @@ bool ZJob::exec()
     Q_D(ZJob);
     const bool wasAutoDelete = d->autoDelete;
     d->autoDelete = false;
+
+    if (!QCoreApplication::instance()) {
+        // Qt's event loop cannot run without an application object: it only
+        // warns, and exec() would spin for ever. The job is not started.
+        static std::atomic<bool> warned(false);
+        if (!warned.exchange(true)) {
+            qCWarning(ZW_COMMONS_LOG) << "ZJob::exec() needs a QCoreApplication object; the job is killed";
+        }
+        if (!d->finished) {
+            d->error = JobErrorKilled;
+            d->completeJob(false);
+        }
+        if (wasAutoDelete) {
+            deleteLater();
+        }
+        return false;
+    }
 
     QEventLoop loop(this);
     d->eventLoop = &loop;

@@ -53,6 +53,7 @@ public:
         Killable = 0x0001, ///< kill() can stop the job
         Suspendable = 0x0002, ///< suspend() and resume() work
     };
+    /** A combination of Capability values. */
     Q_DECLARE_FLAGS(Capabilities, Capability)
     Q_FLAG(Capabilities)
 
@@ -104,6 +105,11 @@ public:
      * finishes. The job is not deleted while exec() runs; if it was
      * auto-deleting before, its deletion is scheduled afterwards, and
      * isAutoDelete() then returns false. Returns true when error() is 0.
+     *
+     * Without a QCoreApplication no event loop can run: the job is then not
+     * started but finishes at once as killed (error JobErrorKilled, no result()
+     * signal), exec() returns false, and the first such call warns in the
+     * "zw.commons" category.
      */
     bool exec();
 

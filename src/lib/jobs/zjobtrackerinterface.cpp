@@ -1,27 +1,21 @@
 #include "zjobtrackerinterface.h"
+#include "zjobtrackerinterface_p.h"
 
 #include <QtCore/qthread.h>
 
 #include <memory>
 
-class ZJobTrackerInterfacePrivate
-{
-public:
-    explicit ZJobTrackerInterfacePrivate(ZJobTrackerInterface *qq)
-        : q(qq)
-    { }
+ZJobTrackerInterfacePrivate::ZJobTrackerInterfacePrivate() = default;
 
-    ZJobTrackerInterface *const q;
-    // While a finished() that crossed threads is being handled: the job it
-    // came from, which may be deleted by now, and the connections that
-    // registerJob() made from it.
-    ZJob *queuedJob = nullptr;
-    const QList<QMetaObject::Connection> *queuedConnections = nullptr;
-};
+ZJobTrackerInterfacePrivate::~ZJobTrackerInterfacePrivate() = default;
 
 ZJobTrackerInterface::ZJobTrackerInterface(QObject *parent)
+    : ZJobTrackerInterface(*new ZJobTrackerInterfacePrivate, parent)
+{ }
+
+ZJobTrackerInterface::ZJobTrackerInterface(ZJobTrackerInterfacePrivate &dd, QObject *parent)
     : QObject(parent)
-    , d(new ZJobTrackerInterfacePrivate(this))
+    , d_ptr(&dd)
 {
     qRegisterMetaType<ZJob::Unit>();
     qRegisterMetaType<std::pair<QString, QString>>();
@@ -45,6 +39,7 @@ void ZJobTrackerInterface::registerJob(ZJob *job)
             unregisterJob(finishedJob);
             return;
         }
+        Q_D(ZJobTrackerInterface);
         d->queuedJob = finishedJob;
         d->queuedConnections = connections.get();
         unregisterJob(finishedJob);
@@ -68,6 +63,7 @@ void ZJobTrackerInterface::unregisterJob(ZJob *job)
     if (!job) {
         return;
     }
+    Q_D(const ZJobTrackerInterface);
     if (job == d->queuedJob && d->queuedConnections) {
         for (const QMetaObject::Connection &connection : *d->queuedConnections) {
             disconnect(connection);

@@ -59,8 +59,18 @@ protected Q_SLOTS:
     /** The speed changed. */
     virtual void speed(ZJob *job, unsigned long value);
 
+protected:
+    /**
+     * For subclasses inside the library whose private class derives from
+     * ZJobTrackerInterfacePrivate (not installed); takes ownership of @p dd.
+     */
+    ZJobTrackerInterface(ZJobTrackerInterfacePrivate &dd, QObject *parent);
+
+    /** The private object; subclasses cast it to their own derived class. */
+    std::unique_ptr<ZJobTrackerInterfacePrivate> const d_ptr;
+
 private:
-    std::unique_ptr<ZJobTrackerInterfacePrivate> const d;
+    Q_DECLARE_PRIVATE(ZJobTrackerInterface)
 };
 
 #endif

@@ -1,33 +1,33 @@
 #include "zjobuidelegate.h"
+#include "zjobuidelegate_p.h"
 
 #include "zcommons_logging.h"
 #include "zjob.h"
 
-class ZJobUiDelegatePrivate
-{
-public:
-    explicit ZJobUiDelegatePrivate(ZJobUiDelegate *qq)
-        : q(qq)
-    { }
+ZJobUiDelegatePrivate::ZJobUiDelegatePrivate()
+    : autoErrorHandling(false)
+    , autoWarningHandling(true)
+{ }
 
-    ZJobUiDelegate *const q;
-    ZJob *job = nullptr;
-    bool autoErrorHandling : 1;
-    bool autoWarningHandling : 1;
-};
+ZJobUiDelegatePrivate::~ZJobUiDelegatePrivate() = default;
 
 ZJobUiDelegate::ZJobUiDelegate(Flags flags)
+    : ZJobUiDelegate(*new ZJobUiDelegatePrivate, flags)
+{ }
+
+ZJobUiDelegate::ZJobUiDelegate(ZJobUiDelegatePrivate &dd, Flags flags)
     : QObject(nullptr)
-    , d(new ZJobUiDelegatePrivate(this))
+    , d_ptr(&dd)
 {
-    d->autoErrorHandling = flags.testFlag(AutoErrorHandlingFlag);
-    d->autoWarningHandling = true;
+    // Warning handling is on whatever the flags say; only error handling is asked for.
+    d_ptr->autoErrorHandling = flags.testFlag(AutoErrorHandlingFlag);
 }
 
 ZJobUiDelegate::~ZJobUiDelegate() = default;
 
 bool ZJobUiDelegate::setJob(ZJob *job)
 {
+    Q_D(ZJobUiDelegate);
     if (d->job) {
         qCWarning(ZW_COMMONS_LOG) << "Trying to attach UI delegate:" << this << "to job" << job
                                   << "but this delegate is already attached to a different job" << d->job;
@@ -40,11 +40,13 @@ bool ZJobUiDelegate::setJob(ZJob *job)
 
 ZJob *ZJobUiDelegate::job() const
 {
+    Q_D(const ZJobUiDelegate);
     return d->job;
 }
 
 void ZJobUiDelegate::showErrorMessage()
 {
+    Q_D(const ZJobUiDelegate);
     if (d->job && d->job->error() != ZJob::JobErrorKilled) {
         qWarning() << d->job->errorString();
     }
@@ -52,21 +54,25 @@ void ZJobUiDelegate::showErrorMessage()
 
 void ZJobUiDelegate::setAutoErrorHandlingEnabled(bool enable)
 {
+    Q_D(ZJobUiDelegate);
     d->autoErrorHandling = enable;
 }
 
 bool ZJobUiDelegate::isAutoErrorHandlingEnabled() const
 {
+    Q_D(const ZJobUiDelegate);
     return d->autoErrorHandling;
 }
 
 void ZJobUiDelegate::setAutoWarningHandlingEnabled(bool enable)
 {
+    Q_D(ZJobUiDelegate);
     d->autoWarningHandling = enable;
 }
 
 bool ZJobUiDelegate::isAutoWarningHandlingEnabled() const
 {
+    Q_D(const ZJobUiDelegate);
     return d->autoWarningHandling;
 }
 
@@ -74,7 +80,8 @@ void ZJobUiDelegate::slotWarning(ZJob *, const QString &) { }
 
 void ZJobUiDelegate::attachJobSignals()
 {
-    connect(d->job, &ZJob::result, this, [this] {
+    Q_D(ZJobUiDelegate);
+    connect(d->job, &ZJob::result, this, [this, d] {
         if (d->job->error() != ZJob::JobErrorNone && d->autoErrorHandling) {
             showErrorMessage();
         }

@@ -31,6 +31,7 @@ public:
         AutoWarningHandlingFlag = 2, ///< automatic warning handling (on in any case)
         AutoHandlingEnabled = AutoErrorHandlingFlag | AutoWarningHandlingFlag, ///< both
     };
+    /** A combination of Flag values. */
     Q_DECLARE_FLAGS(Flags, Flag)
 
     /**
@@ -69,13 +70,24 @@ protected Q_SLOTS:
     /** Receives the job's warnings; empty in the base class. */
     virtual void slotWarning(ZJob *job, const QString &message);
 
+protected:
+    /**
+     * For subclasses inside the library whose private class derives from
+     * ZJobUiDelegatePrivate (not installed); takes ownership of @p dd and
+     * applies @p flags as the public constructor does.
+     */
+    ZJobUiDelegate(ZJobUiDelegatePrivate &dd, Flags flags);
+
+    /** The private object; subclasses cast it to their own derived class. */
+    std::unique_ptr<ZJobUiDelegatePrivate> const d_ptr;
+
 private:
     friend class ZJob;
     // Follows the attached job's result() and warning(); called by
     // ZJob::setUiDelegate() once the delegate accepted the job.
     void attachJobSignals();
 
-    std::unique_ptr<ZJobUiDelegatePrivate> const d;
+    Q_DECLARE_PRIVATE(ZJobUiDelegate)
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ZJobUiDelegate::Flags)

@@ -54,7 +54,11 @@ ZPluginFactoryPrivate::ZPluginFactoryPrivate() = default;
 ZPluginFactoryPrivate::~ZPluginFactoryPrivate() = default;
 
 ZPluginFactory::ZPluginFactory()
-    : d_ptr(new ZPluginFactoryPrivate)
+    : ZPluginFactory(*new ZPluginFactoryPrivate)
+{ }
+
+ZPluginFactory::ZPluginFactory(ZPluginFactoryPrivate &dd)
+    : d_ptr(&dd)
 { }
 
 ZPluginFactory::~ZPluginFactory() = default;

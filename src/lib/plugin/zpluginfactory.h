@@ -185,6 +185,15 @@ protected:
         registerPlugin(&T::staticMetaObject, &createInstance<T>);
     }
 
+    /**
+     * For subclasses inside the library whose private class derives from
+     * ZPluginFactoryPrivate (not installed); takes ownership of @p dd.
+     */
+    explicit ZPluginFactory(ZPluginFactoryPrivate &dd);
+
+    /** The private object; subclasses cast it to their own derived class. */
+    std::unique_ptr<ZPluginFactoryPrivate> const d_ptr;
+
 private:
     template<typename T>
     static QObject *createInstance(QWidget *, QObject *parent, const ZPluginMetaData &metaData,
@@ -206,7 +215,6 @@ private:
     static LoadResult creationFailure(const char *className, const ZPluginMetaData &data);
 
     Q_DECLARE_PRIVATE(ZPluginFactory)
-    std::unique_ptr<ZPluginFactoryPrivate> d_ptr;
 };
 
 Q_DECLARE_INTERFACE(ZPluginFactory, ZPluginFactory_iid)
@@ -219,7 +227,7 @@ Q_DECLARE_INTERFACE(ZPluginFactory, ZPluginFactory_iid)
  *     Z_PLUGIN_FACTORY_WITH_JSON(PartsFactory, "parts.json",
  *                                registerPlugin<Part>(); registerPlugin<Viewer>();)
  *
- * in a source file that ends with #include "<source base name>.moc". The
+ * in a source file that ends with `#include "<source base name>.moc"`. The
  * source file needs moc: with CMake's AUTOMOC, add Z_PLUGIN_FACTORY_WITH_JSON
  * to AUTOMOC_MACRO_NAMES.
  */

@@ -9,12 +9,13 @@
 
 #include <QtCore/qlist.h>
 
-/** The private part of a ZPluginFactory. */
+/** The private part of a ZPluginFactory; factories of the library may derive from it. */
 class ZPluginFactoryPrivate
 {
 public:
     ZPluginFactoryPrivate();
-    ~ZPluginFactoryPrivate();
+    /** Virtual so derived private classes are destroyed whole. */
+    virtual ~ZPluginFactoryPrivate();
 
     /** A class the factory can create and the function that creates it. */
     struct Registration {

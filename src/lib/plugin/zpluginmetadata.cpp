@@ -135,6 +135,7 @@ ZPluginMetaData::ZPluginMetaData(const QString &directory, const QString &plugin
 }
 
 ZPluginMetaData::ZPluginMetaData(const ZPluginMetaData &other) = default;
+ZPluginMetaData::ZPluginMetaData(ZPluginMetaData &&other) noexcept = default;
 
 ZPluginMetaData &ZPluginMetaData::operator=(const ZPluginMetaData &other) = default;
 

@@ -69,6 +69,7 @@ public:
         /** findPlugins() may answer from the process-wide metadata cache for files that did not change. */
         CacheMetaData = 2,
     };
+    /** A combination of ZPluginMetaDataOption values. */
     Q_DECLARE_FLAGS(ZPluginMetaDataOptions, ZPluginMetaDataOption)
     Q_FLAG(ZPluginMetaDataOptions)
 
@@ -94,10 +95,21 @@ public:
     ZPluginMetaData(const QJsonObject &metaData, const QString &fileName);
     /** Shares the record of @p other. */
     ZPluginMetaData(const ZPluginMetaData &other);
+    /** Takes over the record of @p other, which can then only be assigned to or destroyed. */
+    ZPluginMetaData(ZPluginMetaData &&other) noexcept;
     /** Shares the record of @p other. */
     ZPluginMetaData &operator=(const ZPluginMetaData &other);
+    /** Takes over the record of @p other, which receives this object's record in exchange. */
+    ZPluginMetaData &operator=(ZPluginMetaData &&other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
     /** Drops this copy's share of the record; the last copy frees it. */
     ~ZPluginMetaData();
+
+    /** Exchanges the records of this object and @p other; never fails. */
+    void swap(ZPluginMetaData &other) noexcept { d.swap(other.d); }
 
     /**
      * Reads the stand-alone JSON file @p file; the file name of the result is
@@ -236,7 +248,7 @@ private:
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(ZPluginMetaData::ZPluginMetaDataOptions)
-Q_DECLARE_TYPEINFO(ZPluginMetaData, Q_RELOCATABLE_TYPE);
+Q_DECLARE_SHARED(ZPluginMetaData)
 
 /**
  * Prints ZPluginMetaData(pluginId:"id", fileName: "file"); the stream's

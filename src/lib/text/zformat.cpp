@@ -221,6 +221,7 @@ ZFormat::ZFormat(const QLocale &locale)
 { }
 
 ZFormat::ZFormat(const ZFormat &other) = default;
+ZFormat::ZFormat(ZFormat &&other) noexcept = default;
 ZFormat &ZFormat::operator=(const ZFormat &other) = default;
 ZFormat::~ZFormat() = default;
 

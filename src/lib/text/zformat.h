@@ -96,6 +96,7 @@ public:
         HideSeconds = 4, ///< hours and minutes only, rounded to the minute
         FoldHours = 8, ///< minutes and seconds only, hours counted as minutes
     };
+    /** A combination of DurationFormatOption values. */
     Q_DECLARE_FLAGS(DurationFormatOptions, DurationFormatOption)
     Q_FLAG(DurationFormatOptions)
 
@@ -103,10 +104,21 @@ public:
     explicit ZFormat(const QLocale &locale = QLocale());
     /** Shares the record of @p other. */
     ZFormat(const ZFormat &other);
+    /** Takes over the record of @p other, which can then only be assigned to or destroyed. */
+    ZFormat(ZFormat &&other) noexcept;
     /** Shares the record of @p other. */
     ZFormat &operator=(const ZFormat &other);
+    /** Takes over the record of @p other, which receives this object's record in exchange. */
+    ZFormat &operator=(ZFormat &&other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
     /** Drops this reference to the shared record. */
     ~ZFormat();
+
+    /** Exchanges the records of this object and @p other; never fails. */
+    void swap(ZFormat &other) noexcept { d.swap(other.d); }
 
     /** The locale given at construction. */
     QLocale locale() const;
@@ -182,6 +194,7 @@ private:
     QSharedDataPointer<ZFormatPrivate> d;
 };
 
+Q_DECLARE_SHARED(ZFormat)
 Q_DECLARE_OPERATORS_FOR_FLAGS(ZFormat::DurationFormatOptions)
 
 #endif

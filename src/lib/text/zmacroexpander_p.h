@@ -2,6 +2,7 @@
 #define ZMACROEXPANDER_P_H
 
 #include "zmacroexpander.h"
+#include "ztextchars_p.h"
 
 #include <type_traits>
 
@@ -20,11 +21,7 @@ public:
 // bool(key, QStringList &).
 namespace ZMacroRecognition
 {
-inline bool isIdentifierChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_';
-}
+using ZTextChars::isIdentifierChar;
 
 template<typename Lookup>
 int charPlain(const QString &str, int pos, QStringList &ret, Lookup &&lookup)
@@ -49,7 +46,7 @@ int charEscaped(QChar escape, const QString &str, int pos, QStringList &ret, Loo
 inline int identifierEnd(const QString &str, int from)
 {
     int end = from;
-    while (end < str.size() && isIdentifierChar(str.at(end))) {
+    while (end < str.size() && isIdentifierChar(str.at(end).unicode())) {
         ++end;
     }
     return end;
@@ -58,7 +55,7 @@ inline int identifierEnd(const QString &str, int from)
 template<typename Lookup>
 int wordPlain(const QString &str, int pos, QStringList &ret, Lookup &&lookup)
 {
-    if (pos > 0 && isIdentifierChar(str.at(pos - 1))) {
+    if (pos > 0 && isIdentifierChar(str.at(pos - 1).unicode())) {
         return 0; // a word macro starts only at a word boundary
     }
     const int end = identifierEnd(str, pos);

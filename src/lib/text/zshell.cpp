@@ -1,6 +1,7 @@
 #include "zshell.h"
 
 #include "zaccountlookup.h"
+#include "ztextchars_p.h"
 
 #include <QtCore/qdir.h>
 #include <QtCore/qvarlengtharray.h>
@@ -35,11 +36,6 @@ inline bool isMeta(char16_t c, bool failOnMeta)
 inline bool blocksTilde(char16_t c)
 {
     return c == u'\\' || c == u'\'' || c == u'"' || c == u'$';
-}
-
-inline bool isIdentifierChar(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
 }
 
 inline int hexValue(char16_t c)
@@ -168,7 +164,7 @@ public:
             }
             if (checkAssignment && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_')) {
                 qsizetype end = pos;
-                while (end < len && isIdentifierChar(data[end])) {
+                while (end < len && ZTextChars::isIdentifierChar(data[end])) {
                     ++end;
                 }
                 if (end >= len) {

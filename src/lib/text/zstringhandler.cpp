@@ -1,5 +1,7 @@
 #include "zstringhandler.h"
 
+#include "zurlprefix_p.h"
+
 #include <QtCore/qregularexpression.h>
 
 #include <algorithm>
@@ -207,9 +209,9 @@ QString ZStringHandler::tagUrls(const QString &text)
 {
     // The character class stops at white space, quotes and angle brackets, so
     // a link never reaches outside its attribute or element.
-    static const QRegularExpression urlExpression(
-        QStringLiteral("((?:www\\.(?!\\.)|(?:fish|ftp|http|https)://)[\\d\\w./,:_~?=&;#@\\-+%$()]+)"),
-        QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression urlExpression(QLatin1String("((?:") + ZUrlPrefix::tagUrlsAlternation()
+                                                      + QLatin1String(")[\\d\\w./,:_~?=&;#@\\-+%$()]+)"),
+                                                  QRegularExpression::UseUnicodePropertiesOption);
     const QString anchor = QStringLiteral("<a href=\"\\1\">\\1</a>");
 
     // The expression matches nothing at all in a text that is not valid

@@ -1,5 +1,6 @@
 #include "zuser.h"
 
+#include "zaccountlookup.h"
 #include "zcommons_logging.h"
 
 #include <QtCore/qfileinfo.h>
@@ -15,42 +16,11 @@
 
 namespace
 {
-// Buffers of up to this size live on the stack.
-constexpr qsizetype stackBufferSize = 1024;
+using ZAccountLookup::isLookupName;
+using ZAccountLookup::withRecord;
+
 // First guess for the number of groups a user is in.
 constexpr int initialGroupCount = 100;
-
-qsizetype passwordBufferSize()
-{
-    static const qsizetype size = [] {
-        const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
-        return suggested > 0 ? qsizetype(suggested) : stackBufferSize;
-    }();
-    return size;
-}
-
-// Runs a reentrant password lookup (getpwuid_r or getpwnam_r) with the
-// system's suggested buffer size and hands the record, or null, to @p use.
-// A record that does not fit the buffer counts as not found.
-template<typename Lookup, typename Use>
-void withPasswordRecord(Lookup lookup, Use use)
-{
-    QVarLengthArray<char, stackBufferSize> buffer(passwordBufferSize());
-    passwd record;
-    passwd *found = nullptr;
-    int rc;
-    do {
-        rc = lookup(&record, buffer.data(), size_t(buffer.size()), &found);
-    } while (rc == EINTR);
-    use(rc == 0 ? found : nullptr);
-}
-
-// Whether @p name can name an account at all: the database sees names as C
-// strings, so one with a NUL would be cut short and find another account.
-bool isLookupName(const QString &name)
-{
-    return !name.contains(QChar(u'\0'));
-}
 
 QString fromLocal(const char *text)
 {
@@ -88,8 +58,9 @@ ZUserId ZUserId::currentEffectiveUserId()
 ZUserId ZUserId::fromName(const QString &name)
 {
     return idFromName<ZUserId>(name, "user", [](const char *n) {
-        const passwd *p = getpwnam(n);
-        return p ? std::optional<uid_t>(p->pw_uid) : std::nullopt;
+        return withRecord(getpwnam_r, n, [](const passwd *p) {
+            return p ? std::optional<uid_t>(p->pw_uid) : std::nullopt;
+        });
     });
 }
 
@@ -106,8 +77,9 @@ ZGroupId ZGroupId::currentEffectiveGroupId()
 ZGroupId ZGroupId::fromName(const QString &name)
 {
     return idFromName<ZGroupId>(name, "group", [](const char *n) {
-        const group *g = getgrnam(n);
-        return g ? std::optional<gid_t>(g->gr_gid) : std::nullopt;
+        return withRecord(getgrnam_r, n, [](const group *g) {
+            return g ? std::optional<gid_t>(g->gr_gid) : std::nullopt;
+        });
     });
 }
 
@@ -135,26 +107,15 @@ public:
         properties.insert(ZUser::WorkPhone, parts.at(2));
         properties.insert(ZUser::HomePhone, parts.at(3));
 
-        if (uid == getuid() && uid == geteuid()) {
-            homeDir = QString::fromLocal8Bit(qgetenv("HOME"));
-        }
-        if (homeDir.isEmpty()) {
-            homeDir = fromLocal(p->pw_dir);
-        }
+        homeDir = ZAccountLookup::homeDirOf(p);
         shell = fromLocal(p->pw_shell);
     }
 
     static ZUserPrivate *byUid(uid_t uid)
     {
-        ZUserPrivate *result = nullptr;
-        withPasswordRecord(
-            [uid](passwd *record, char *buf, size_t size, passwd **found) {
-                return getpwuid_r(uid, record, buf, size, found);
-            },
-            [&result](const passwd *p) {
-                result = new ZUserPrivate(p);
-            });
-        return result;
+        return withRecord(getpwuid_r, uid, [](const passwd *p) {
+            return new ZUserPrivate(p);
+        });
     }
 
     static ZUserPrivate *byName(const QString &name)
@@ -167,15 +128,9 @@ public:
         if (!name) {
             return new ZUserPrivate;
         }
-        ZUserPrivate *result = nullptr;
-        withPasswordRecord(
-            [name](passwd *record, char *buf, size_t size, passwd **found) {
-                return getpwnam_r(name, record, buf, size, found);
-            },
-            [&result](const passwd *p) {
-                result = new ZUserPrivate(p);
-            });
-        return result;
+        return withRecord(getpwnam_r, name, [](const passwd *p) {
+            return new ZUserPrivate(p);
+        });
     }
 
     uid_t uid = uid_t(-1);
@@ -231,6 +186,7 @@ ZUser::ZUser(const passwd *p)
 { }
 
 ZUser::ZUser(const ZUser &other) = default;
+ZUser::ZUser(ZUser &&other) noexcept = default;
 ZUser &ZUser::operator=(const ZUser &other) = default;
 ZUser::~ZUser() = default;
 
@@ -320,11 +276,12 @@ void forEachGroupOf(const QString &loginName, gid_t primary, uint maxCount, Use 
     count = qBound(0, count, int(ids.size()));
     uint appended = 0;
     for (int i = 0; i < count && appended < maxCount; ++i) {
-        const group *g = getgrgid(ids[i]);
-        if (g) {
-            use(g);
-            ++appended;
-        }
+        withRecord(getgrgid_r, ids[i], [&](const group *g) {
+            if (g) {
+                use(g);
+                ++appended;
+            }
+        });
     }
 }
 
@@ -334,26 +291,20 @@ void forEachMemberOf(gid_t gid, uint maxCount, Use use)
     if (maxCount == 0) {
         return;
     }
-    const group *g = getgrgid(gid);
-    if (!g) {
-        return;
-    }
-    // Copy the names first: the group record lives in static storage.
-    QList<QByteArray> members;
-    for (char **member = g->gr_mem; member && *member; ++member) {
-        members.append(QByteArray(*member));
-    }
-    uint appended = 0;
-    for (const QByteArray &member : std::as_const(members)) {
-        if (appended >= maxCount) {
-            break;
+    withRecord(getgrgid_r, gid, [&](const group *g) {
+        if (!g) {
+            return;
         }
-        const passwd *p = getpwnam(member.constData());
-        if (p) {
-            use(p);
-            ++appended;
+        uint appended = 0;
+        for (char **member = g->gr_mem; member && *member && appended < maxCount; ++member) {
+            withRecord(getpwnam_r, *member, [&](const passwd *p) {
+                if (p) {
+                    use(p);
+                    ++appended;
+                }
+            });
         }
-    }
+    });
 }
 } // namespace
 
@@ -408,7 +359,9 @@ ZUserGroup::ZUserGroup(ZUser::UIDMode mode)
 { }
 
 ZUserGroup::ZUserGroup(gid_t gid)
-    : d(new ZUserGroupPrivate(getgrgid(gid)))
+    : d(withRecord(getgrgid_r, gid, [](const group *g) {
+        return new ZUserGroupPrivate(g);
+    }))
 { }
 
 ZUserGroup::ZUserGroup(ZGroupId gid)
@@ -416,11 +369,15 @@ ZUserGroup::ZUserGroup(ZGroupId gid)
 { }
 
 ZUserGroup::ZUserGroup(const QString &name)
-    : d(new ZUserGroupPrivate(isLookupName(name) ? getgrnam(name.toLocal8Bit().constData()) : nullptr))
+    : ZUserGroup(isLookupName(name) ? name.toLocal8Bit().constData() : nullptr)
 { }
 
 ZUserGroup::ZUserGroup(const char *name)
-    : d(new ZUserGroupPrivate(name ? getgrnam(name) : nullptr))
+    : d(name ? withRecord(getgrnam_r, name,
+                          [](const group *g) {
+                              return new ZUserGroupPrivate(g);
+                          })
+             : new ZUserGroupPrivate)
 { }
 
 ZUserGroup::ZUserGroup(const group *g)
@@ -428,6 +385,7 @@ ZUserGroup::ZUserGroup(const group *g)
 { }
 
 ZUserGroup::ZUserGroup(const ZUserGroup &other) = default;
+ZUserGroup::ZUserGroup(ZUserGroup &&other) noexcept = default;
 ZUserGroup &ZUserGroup::operator=(const ZUserGroup &other) = default;
 ZUserGroup::~ZUserGroup() = default;
 

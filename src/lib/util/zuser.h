@@ -64,8 +64,7 @@ public:
     static ZUserId currentEffectiveUserId();
     /**
      * The id of the user with login name @p name, or an invalid id. An empty
-     * name gives an invalid id at once; an unknown name logs a warning. Uses
-     * the non-reentrant libc lookup: not safe to call from several threads.
+     * name gives an invalid id at once; an unknown name logs a warning.
      */
     static ZUserId fromName(const QString &name);
 };
@@ -82,7 +81,7 @@ public:
     static ZGroupId currentEffectiveGroupId();
     /**
      * The id of the group named @p name, or an invalid id. An empty name gives
-     * an invalid id at once; an unknown name logs a warning. Not thread-safe.
+     * an invalid id at once; an unknown name logs a warning.
      */
     static ZGroupId fromName(const QString &name);
 };
@@ -93,6 +92,11 @@ public:
  *
  * A lookup that fails gives an invalid user: isValid() is false, the strings
  * are empty and there are no properties. Copies share their data.
+ *
+ * Every lookup of ZUser, ZUserGroup, ZUserId and ZGroupId uses the
+ * reentrant functions of the system library with a buffer of its own, so
+ * they may run in several threads at once. A record larger than the buffer
+ * size the system suggests is read again with a larger buffer.
  */
 class ZW6COMMONS_EXPORT ZUser
 {
@@ -130,10 +134,21 @@ public:
     explicit ZUser(const passwd *p);
     /** Shares the data of @p other. */
     ZUser(const ZUser &other);
+    /** Takes over the record of @p other, which can then only be assigned to or destroyed. */
+    ZUser(ZUser &&other) noexcept;
     /** Shares the data of @p other. */
     ZUser &operator=(const ZUser &other);
+    /** Takes over the record of @p other, which receives this object's record in exchange. */
+    ZUser &operator=(ZUser &&other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
     /** Releases this copy's share of the data. */
     ~ZUser();
+
+    /** Exchanges the records of this object and @p other; never fails. */
+    void swap(ZUser &other) noexcept { d.swap(other.d); }
 
     /** True when both users are valid and have the same user id; login names are not compared. */
     bool operator==(const ZUser &other) const;
@@ -170,9 +185,9 @@ public:
      */
     QVariant property(UserProperty which) const;
 
-    /** The groups the user belongs to, at most @p maxCount of them; not thread-safe. */
+    /** The groups the user belongs to, at most @p maxCount of them. */
     QList<ZUserGroup> groups(uint maxCount = UINT_MAX) const;
-    /** The names of the groups the user belongs to, at most @p maxCount; not thread-safe. */
+    /** The names of the groups the user belongs to, at most @p maxCount. */
     QStringList groupNames(uint maxCount = UINT_MAX) const;
 
     /** The account database is not enumerated: always an empty list. */
@@ -184,10 +199,14 @@ private:
     QSharedDataPointer<ZUserPrivate> d;
 };
 
+Q_DECLARE_SHARED(ZUser)
+
 /**
- * One group of the operating system, read from the group database. The
- * lookups use non-reentrant libc functions: do not use them from several
- * threads at once. Copies share their data.
+ * One group of the operating system, read from the group database. Nothing
+ * is ever written to the database.
+ *
+ * A lookup that fails gives an invalid group: isValid() is false and the
+ * name is empty. Copies share their data.
  */
 class ZW6COMMONS_EXPORT ZUserGroup
 {
@@ -206,10 +225,21 @@ public:
     explicit ZUserGroup(const group *g);
     /** Shares the data of @p other. */
     ZUserGroup(const ZUserGroup &other);
+    /** Takes over the record of @p other, which can then only be assigned to or destroyed. */
+    ZUserGroup(ZUserGroup &&other) noexcept;
     /** Shares the data of @p other. */
     ZUserGroup &operator=(const ZUserGroup &other);
+    /** Takes over the record of @p other, which receives this object's record in exchange. */
+    ZUserGroup &operator=(ZUserGroup &&other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
     /** Releases this copy's share of the data. */
     ~ZUserGroup();
+
+    /** Exchanges the records of this object and @p other; never fails. */
+    void swap(ZUserGroup &other) noexcept { d.swap(other.d); }
 
     /** True when both groups are valid and have the same group id. */
     bool operator==(const ZUserGroup &other) const;
@@ -239,5 +269,7 @@ public:
 private:
     QSharedDataPointer<ZUserGroupPrivate> d;
 };
+
+Q_DECLARE_SHARED(ZUserGroup)
 
 #endif

@@ -6,71 +6,29 @@
 
 #include <QtCore/qfile.h>
 #include <QtCore/qmetaobject.h>
-#include <QtCore/qstandardpaths.h>
-
-#include <cstring>
 
 namespace
 {
-QString cacheFile(const QString &name)
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/') + name
-        + QLatin1String(".zcache");
-}
-
-// Page size and used entries, read from the file's header and index table
-// (a snapshot: other processes may change them at any time).
-struct FileFigures {
-    quint32 pageSize = 0;
-    quint32 pageCount = 0;
-    quint32 entries = 0;
-};
-
-FileFigures readFigures(const QString &path)
-{
-    FileFigures figures;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return figures;
-    }
-    const QByteArray header = file.read(96);
-    if (header.size() < 96) {
-        return figures;
-    }
-    quint32 cacheSize = 0;
-    std::memcpy(&cacheSize, header.constData() + 76, 4);
-    std::memcpy(&figures.pageSize, header.constData() + 88, 4);
-    if (figures.pageSize == 0) {
-        return figures;
-    }
-    figures.pageCount = cacheSize / figures.pageSize;
-    const QByteArray index = file.read(24 * qint64(figures.pageCount / 2));
-    for (qsizetype offset = 0; offset + 24 <= index.size(); offset += 24) {
-        quint32 useCount = 0;
-        std::memcpy(&useCount, index.constData() + offset + 8, 4);
-        figures.entries += useCount > 0 ? 1 : 0;
-    }
-    return figures;
-}
-
-int stats(ZSharedDataCache &cache, const QString &path)
+int stats(ZSharedDataCache &cache)
 {
     const unsigned int total = cache.totalSize();
     const unsigned int free = cache.freeSize();
     if (total == 0) {
         return Tool::fail(ZCommonsTool::tr("the cache cannot be read"));
     }
-    const FileFigures figures = readFigures(path);
+    // Each figure is a snapshot: other processes may change them at any time.
+    const unsigned int pageSize = cache.pageSize();
+    const unsigned int entries = cache.entryCount();
     const QMetaEnum policies = QMetaEnum::fromType<ZSharedDataCache::EvictionPolicy>();
     const char *policyName = policies.valueToKey(cache.evictionPolicy());
     const QString policy = policyName ? QString::fromLatin1(policyName) : QString::number(int(cache.evictionPolicy()));
 
     Tool::out(ZCommonsTool::tr("Total size:      %1 bytes").arg(total));
     Tool::out(ZCommonsTool::tr("Free size:       %1 bytes").arg(free));
-    if (figures.pageSize > 0) {
-        Tool::out(ZCommonsTool::tr("Page size:       %1 bytes").arg(figures.pageSize));
-        Tool::out(ZCommonsTool::tr("Pages free:      %1 of %2").arg(free / figures.pageSize).arg(figures.pageCount));
-        Tool::out(ZCommonsTool::tr("Entries:         %1").arg(figures.entries));
+    if (pageSize > 0) {
+        Tool::out(ZCommonsTool::tr("Page size:       %1 bytes").arg(pageSize));
+        Tool::out(ZCommonsTool::tr("Pages free:      %1 of %2").arg(free / pageSize).arg(total / pageSize));
+        Tool::out(ZCommonsTool::tr("Entries:         %1").arg(entries));
     }
     Tool::out(ZCommonsTool::tr("Eviction policy: %1").arg(policy));
     Tool::out(ZCommonsTool::tr("Timestamp:       %1").arg(cache.timestamp()));
@@ -124,23 +82,24 @@ int runCache(const QStringList &arguments)
         return Tool::fail(ZCommonsTool::tr("sizes are whole numbers of bytes"));
     }
 
-    const QString path = cacheFile(name);
     if (action == QLatin1String("delete")) {
-        if (!QFile::exists(path)) {
+        if (!ZSharedDataCache::exists(name)) {
             return Tool::fail(ZCommonsTool::tr("there is no cache named \"%1\"").arg(name));
         }
         ZSharedDataCache::deleteCache(name);
-        return QFile::exists(path) ? Tool::fail(ZCommonsTool::tr("cannot delete %1").arg(path)) : 0;
+        return ZSharedDataCache::exists(name)
+            ? Tool::fail(ZCommonsTool::tr("cannot delete %1").arg(ZSharedDataCache::fileName(name)))
+            : 0;
     }
     // Only insert creates a cache; looking into one that does not exist must not.
-    if (action != QLatin1String("insert") && !QFile::exists(path)) {
+    if (action != QLatin1String("insert") && !ZSharedDataCache::exists(name)) {
         return Tool::fail(ZCommonsTool::tr("there is no cache named \"%1\"").arg(name));
     }
 
     ZSharedDataCache cache(name, size, itemSize);
     const QString key = keyed ? positional.at(2) : QString();
     if (action == QLatin1String("stats")) {
-        return stats(cache, path);
+        return stats(cache);
     }
     if (action == QLatin1String("clear")) {
         cache.clear();

@@ -1,8 +1,10 @@
 #include "command.h"
 
-#include <QtCore/qtextstream.h>
+#include <QtCore/qfile.h>
+#include <QtCore/qstringconverter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace
@@ -17,6 +19,17 @@ QList<InfoLine> &infoList()
 {
     static QList<InfoLine> list;
     return list;
+}
+
+// The first error of a write to standard output (errno), 0 while none failed.
+int outputError = 0;
+
+void write(std::FILE *stream, const QByteArray &bytes)
+{
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) != size_t(bytes.size()) && stream == stdout
+        && outputError == 0) {
+        outputError = errno != 0 ? errno : EIO;
+    }
 }
 } // namespace
 
@@ -50,14 +63,33 @@ const QList<InfoLine> &Tool::infoLines()
 
 void Tool::out(const QString &text)
 {
-    const QByteArray bytes = text.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    write(stdout, text.toUtf8() + '\n');
 }
 
 void Tool::err(const QString &text)
 {
-    const QByteArray bytes = text.toLocal8Bit() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    write(stderr, text.toUtf8() + '\n');
+}
+
+void Tool::outBytes(const QByteArray &bytes)
+{
+    write(stdout, bytes);
+}
+
+bool Tool::outputFailed()
+{
+    return outputError != 0 || std::ferror(stdout);
+}
+
+int Tool::finish(int status)
+{
+    if (std::fflush(stdout) != 0 && outputError == 0) {
+        outputError = errno != 0 ? errno : EIO;
+    }
+    if (outputFailed()) {
+        return fail(ZCommonsTool::tr("cannot write standard output: %1").arg(qt_error_string(outputError)));
+    }
+    return status;
 }
 
 void Tool::outTable(const QList<std::pair<QString, QString>> &rows)
@@ -79,15 +111,70 @@ int Tool::fail(const QString &message)
 
 bool Tool::parse(QCommandLineParser &parser, const QStringList &arguments, int *status)
 {
-    parser.addHelpOption();
+    // Qt's own help option would offer --help-all, which shows nothing more
+    // for this tool and which a parser run by parse() does not act on.
+    const QCommandLineOption help({ QStringLiteral("h"), QStringLiteral("help") },
+                                  QCommandLineParser::tr("Displays help on commandline options."));
+    parser.addOption(help);
     if (!parser.parse(arguments)) {
         *status = fail(parser.errorText());
         return false;
     }
-    if (parser.isSet(QStringLiteral("help"))) {
-        out(parser.helpText().trimmed());
+    if (parser.isSet(help)) {
+        out(helpText(parser, arguments.constFirst()));
         *status = 0;
         return false;
     }
     return true;
+}
+
+QString Tool::helpText(const QCommandLineParser &parser, const QString &command)
+{
+    // Qt names the program file in the usage line; a command names itself.
+    QString text = parser.helpText().trimmed();
+    const QString qtUsage = QCommandLineParser::tr("Usage: %1").arg(QCoreApplication::arguments().constFirst());
+    if (text.startsWith(qtUsage)) {
+        text.replace(0, qtUsage.size(), QCommandLineParser::tr("Usage: %1").arg(command));
+    }
+    return text;
+}
+
+std::optional<qulonglong> Tool::wholeNumber(const QString &text, qulonglong min, qulonglong max, const QString &what,
+                                            int *status)
+{
+    bool ok = false;
+    const qulonglong value = text.toULongLong(&ok, 10);
+    if (ok && value >= min && value <= max) {
+        return value;
+    }
+    *status = fail(ZCommonsTool::tr("%1 must be a whole number from %2 to %3, not \"%4\"")
+                       .arg(what, QString::number(min), QString::number(max), text));
+    return std::nullopt;
+}
+
+bool Tool::isUtf8(const QByteArray &bytes)
+{
+    // Decoding, into a string that is then dropped, is what finds an error.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+std::optional<QString> Tool::readTextInput(int *status)
+{
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly)) {
+        *status = fail(ZCommonsTool::tr("cannot read standard input: %1").arg(input.errorString()));
+        return std::nullopt;
+    }
+    const QByteArray bytes = input.readAll();
+    if (input.error() != QFileDevice::NoError) {
+        *status = fail(ZCommonsTool::tr("cannot read standard input: %1").arg(input.errorString()));
+        return std::nullopt;
+    }
+    if (!isUtf8(bytes)) {
+        *status = fail(ZCommonsTool::tr("standard input is not valid UTF-8 text"));
+        return std::nullopt;
+    }
+    return QString::fromUtf8(bytes);
 }

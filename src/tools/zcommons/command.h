@@ -6,6 +6,7 @@
 #include <QtCore/qstringlist.h>
 
 #include <functional>
+#include <optional>
 
 // Translation context of the tool's texts: ZCommonsTool::tr("...").
 class ZCommonsTool
@@ -38,13 +39,33 @@ const QList<InfoLine> &infoLines();
 // Writes one line to standard output / standard error.
 void out(const QString &text);
 void err(const QString &text);
+// Writes @p bytes to standard output as they are, without a newline.
+void outBytes(const QByteArray &bytes);
+// Whether writing to standard output failed (a full disk, a closed file).
+bool outputFailed();
+// Flushes standard output: a write error that happened at any time is
+// reported and turns @p status into 1, so that no failure reads as success.
+int finish(int status);
 // Writes "label: value" lines with the values aligned in one column.
 void outTable(const QList<std::pair<QString, QString>> &rows);
 // Prints "zcommons: <message>" on standard error and returns exit status 1.
 int fail(const QString &message);
-// Processes the arguments with the parser's own --help, and reports unknown
-// options as a failure. Returns false when the caller must return *status.
+// Processes the arguments with a --help option that shows the command's own
+// usage, and reports unknown options as a failure. Returns false when the
+// caller must return *status.
 bool parse(QCommandLineParser &parser, const QStringList &arguments, int *status);
+// The parser's help for the command @p command ("zcommons license"): Qt's
+// help text with the command in the usage line.
+QString helpText(const QCommandLineParser &parser, const QString &command);
+// @p text as a whole number from @p min to @p max; otherwise reports that
+// @p what (such as "--lines") must be one from that range and sets *status.
+std::optional<qulonglong> wholeNumber(const QString &text, qulonglong min, qulonglong max, const QString &what,
+                                      int *status);
+// Standard input, all of it, when it is valid UTF-8; otherwise reports it and
+// sets *status.
+std::optional<QString> readTextInput(int *status);
+// Whether @p bytes are valid UTF-8.
+bool isUtf8(const QByteArray &bytes);
 } // namespace Tool
 
 // Registers a command or an info line from a command's source file.

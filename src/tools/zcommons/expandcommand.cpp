@@ -16,8 +16,8 @@ int runExpand(const QStringList &arguments)
                                    ZCommonsTool::tr("Treat the template as a shell command line and quote every "
                                                     "value for the place where it stands."));
     parser.addOption(shell);
-    parser.addPositionalArgument(QStringLiteral("template"), ZCommonsTool::tr("The text with macros."));
-    parser.addPositionalArgument(QStringLiteral("definitions"), ZCommonsTool::tr("The macros, as NAME=VALUE."),
+    parser.addPositionalArgument(QStringLiteral("TEMPLATE"), ZCommonsTool::tr("The text with macros."));
+    parser.addPositionalArgument(QStringLiteral("NAME=VALUE"), ZCommonsTool::tr("The macros, as NAME=VALUE."),
                                  QStringLiteral("[NAME=VALUE...]"));
     int status = 0;
     if (!Tool::parse(parser, arguments, &status)) {

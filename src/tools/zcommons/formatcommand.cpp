@@ -5,6 +5,10 @@
 #include <ZFormat>
 
 #include <QtCore/qdatetime.h>
+#include <QtCore/qregularexpression.h>
+
+#include <cmath>
+#include <limits>
 
 #include <optional>
 
@@ -87,33 +91,51 @@ public:
     FormatAction(const QString &description, const QString &argument, const QString &argumentHelp)
         : m_locale(QStringLiteral("locale"), ZCommonsTool::tr("The locale to format with (default: the system's)."),
                    ZCommonsTool::tr("name"))
+        , m_format(QLocale::system())
     {
         m_parser.setApplicationDescription(description);
         m_parser.addPositionalArgument(argument, argumentHelp);
-        m_parser.addOption(m_locale);
+        addOptions({ m_locale });
     }
 
-    QCommandLineParser &parser() { return m_parser; }
+    const QCommandLineParser &parser() const { return m_parser; }
+
+    void addOptions(const QList<QCommandLineOption> &options)
+    {
+        for (const QCommandLineOption &option : options) {
+            if (!option.valueName().isEmpty()) {
+                m_valueOptions += option.names();
+            }
+        }
+        m_parser.addOptions(options);
+    }
 
     // Parses the arguments; false when the caller must return *status.
     bool parse(const QStringList &arguments, int *status)
     {
-        if (!Tool::parse(m_parser, arguments, status)) {
+        if (!Tool::parse(m_parser, withNegativeNumbersLast(arguments), status)) {
             return false;
         }
         if (m_parser.positionalArguments().size() != 1) {
             *status = Tool::fail(ZCommonsTool::tr("exactly one argument expected; see --help"));
             return false;
         }
+        if (m_parser.isSet(m_locale)) {
+            const QString name = m_parser.value(m_locale);
+            const QLocale locale(name);
+            // QLocale falls back to C for a name it does not know.
+            if (locale.language() == QLocale::C && name != QLatin1String("C") && name != QLatin1String("POSIX")) {
+                *status = Tool::fail(ZCommonsTool::tr("unknown locale \"%1\"").arg(name));
+                return false;
+            }
+            m_format = ZFormat(locale);
+        }
         return true;
     }
 
     QString argument() const { return m_parser.positionalArguments().constFirst(); }
 
-    ZFormat format() const
-    {
-        return ZFormat(m_parser.isSet(m_locale) ? QLocale(m_parser.value(m_locale)) : QLocale::system());
-    }
+    const ZFormat &format() const { return m_format; }
 
     // The value of an option naming one entry of names, or the default.
     template<typename T, size_t N>
@@ -137,39 +159,90 @@ public:
         if (!m_parser.isSet(option)) {
             return true;
         }
-        bool ok = false;
-        const int number = m_parser.value(option).toInt(&ok);
-        if (!ok || number < 0) {
-            *status = Tool::fail(invalidValue(option.names().constFirst(), m_parser.value(option)));
-            return false;
+        const std::optional<qulonglong> number
+            = Tool::wholeNumber(m_parser.value(option), 0, std::numeric_limits<int>::max(),
+                                QLatin1String("--") + option.names().constFirst(), status);
+        if (number) {
+            *value = int(*number);
         }
-        *value = number;
-        return true;
+        return number.has_value();
     }
 
     bool doubleArgument(double *value, int *status) const
     {
+        const QString text = argument();
         bool ok = false;
-        *value = argument().toDouble(&ok);
-        if (!ok) {
-            *status = Tool::fail(ZCommonsTool::tr("\"%1\" is not a number").arg(argument()));
+        *value = text.toDouble(&ok);
+        if (ok && std::isfinite(*value)) {
+            return true;
         }
-        return ok;
+        if (ok) {
+            *status = Tool::fail(ZCommonsTool::tr("\"%1\" is not a finite number").arg(text));
+        } else if (looksNumeric(text)) {
+            constexpr double largest = std::numeric_limits<double>::max();
+            *status = Tool::fail(ZCommonsTool::tr("\"%1\" is out of range: give a number from %2 to %3")
+                                     .arg(text, QString::number(-largest), QString::number(largest)));
+        } else {
+            *status = Tool::fail(ZCommonsTool::tr("\"%1\" is not a number").arg(text));
+        }
+        return false;
     }
 
     bool millisecondsArgument(quint64 *value, int *status) const
     {
-        bool ok = false;
-        *value = argument().toULongLong(&ok);
-        if (!ok) {
-            *status = Tool::fail(ZCommonsTool::tr("\"%1\" is not a number of milliseconds").arg(argument()));
+        const std::optional<qulonglong> number
+            = Tool::wholeNumber(argument(), 0, std::numeric_limits<quint64>::max(),
+                                ZCommonsTool::tr("the duration in milliseconds"), status);
+        if (number) {
+            *value = *number;
         }
-        return ok;
+        return number.has_value();
     }
 
 private:
+    static bool looksNumeric(const QString &text)
+    {
+        static const QRegularExpression number(QStringLiteral("^[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?$"));
+        return number.match(text).hasMatch();
+    }
+
+    // A negative number such as -2048 would read as the options -2, -0, -4
+    // and -8: it is moved behind "--", where it counts as the argument. The
+    // value of an option (--precision -1) stays where it is.
+    QStringList withNegativeNumbersLast(const QStringList &arguments) const
+    {
+        static const QRegularExpression negative(QStringLiteral("^-([0-9.]|inf|nan)"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        QStringList options;
+        QStringList positional;
+        bool afterDashes = false;
+        for (qsizetype i = 0; i < arguments.size(); ++i) {
+            const QString &argument = arguments.at(i);
+            if (i == 0 || (!afterDashes && !negative.match(argument).hasMatch())) {
+                if (argument == QLatin1String("--")) {
+                    afterDashes = true;
+                    continue;
+                }
+                options.append(argument);
+                const QString name = argument.startsWith(QLatin1String("--")) ? argument.mid(2) : argument.mid(1);
+                if (i > 0 && !afterDashes && argument.startsWith(QLatin1Char('-')) && m_valueOptions.contains(name)
+                    && i + 1 < arguments.size()) {
+                    options.append(arguments.at(++i));
+                }
+                continue;
+            }
+            positional.append(argument);
+        }
+        if (afterDashes || !positional.isEmpty()) {
+            options.append(QStringLiteral("--"));
+        }
+        return options + positional;
+    }
+
     QCommandLineParser m_parser;
     QCommandLineOption m_locale;
+    QStringList m_valueOptions;
+    ZFormat m_format;
 };
 
 QCommandLineOption precisionOption(const QString &defaultValue)
@@ -181,15 +254,15 @@ QCommandLineOption precisionOption(const QString &defaultValue)
 
 int runSize(const QStringList &arguments)
 {
-    FormatAction action(ZCommonsTool::tr("Formats a size in bytes."), QStringLiteral("bytes"),
-                        ZCommonsTool::tr("The size in bytes; after \"--\" when it is negative."));
+    FormatAction action(ZCommonsTool::tr("Formats a size in bytes."), QStringLiteral("BYTES"),
+                        ZCommonsTool::tr("The size in bytes."));
     const QCommandLineOption dialect(QStringLiteral("dialect"),
                                      ZCommonsTool::tr("Units: %1.").arg(nameList(dialectNames)),
                                      ZCommonsTool::tr("dialect"));
     const QCommandLineOption unit(QStringLiteral("unit"), ZCommonsTool::tr("Unit: %1.").arg(nameList(sizeUnitNames)),
                                   ZCommonsTool::tr("unit"));
     const QCommandLineOption precision = precisionOption(QStringLiteral("1"));
-    action.parser().addOptions({ dialect, unit, precision });
+    action.addOptions({ dialect, unit, precision });
     int status = 0;
     double size = 0;
     auto dialectValue = ZFormat::DefaultBinaryDialect;
@@ -207,8 +280,8 @@ int runSize(const QStringList &arguments)
 
 int runValue(const QStringList &arguments)
 {
-    FormatAction action(ZCommonsTool::tr("Formats a value with a unit and a prefix."), QStringLiteral("value"),
-                        ZCommonsTool::tr("The value; after \"--\" when it is negative."));
+    FormatAction action(ZCommonsTool::tr("Formats a value with a unit and a prefix."), QStringLiteral("VALUE"),
+                        ZCommonsTool::tr("The value."));
     const QCommandLineOption unit(QStringLiteral("unit"),
                                   ZCommonsTool::tr("Unit: %1, or any other text.").arg(nameList(unitNames)),
                                   ZCommonsTool::tr("unit"));
@@ -219,7 +292,7 @@ int runValue(const QStringList &arguments)
                                      ZCommonsTool::tr("Prefixes: %1 (default: metric).").arg(nameList(dialectNames)),
                                      ZCommonsTool::tr("dialect"));
     const QCommandLineOption precision = precisionOption(QStringLiteral("1"));
-    action.parser().addOptions({ unit, prefix, dialect, precision });
+    action.addOptions({ unit, prefix, dialect, precision });
     int status = 0;
     double value = 0;
     auto prefixValue = ZFormat::AutoAdjust;
@@ -234,20 +307,25 @@ int runValue(const QStringList &arguments)
     const ZFormat format = action.format();
     const QString unitText = action.parser().value(unit);
     const std::optional<ZFormat::Unit> knownUnit = lookup(unitNames, unitText);
-    Tool::out(knownUnit ? format.formatValue(value, *knownUnit, precisionValue, prefixValue, dialectValue)
-                        : format.formatValue(value, unitText, precisionValue, prefixValue, dialectValue));
+    QString text = knownUnit ? format.formatValue(value, *knownUnit, precisionValue, prefixValue, dialectValue)
+                             : format.formatValue(value, unitText, precisionValue, prefixValue, dialectValue);
+    // Without a unit the library leaves the space before it.
+    while (text.endsWith(QLatin1Char(' '))) {
+        text.chop(1);
+    }
+    Tool::out(text);
     return 0;
 }
 
 int runDuration(const QStringList &arguments)
 {
-    FormatAction action(ZCommonsTool::tr("Formats a duration in clock form."), QStringLiteral("msecs"),
+    FormatAction action(ZCommonsTool::tr("Formats a duration in clock form."), QStringLiteral("MSECS"),
                         ZCommonsTool::tr("The duration in milliseconds."));
     const QCommandLineOption initial(QStringLiteral("initial"), ZCommonsTool::tr("Write unit letters (1h02m03s)."));
     const QCommandLineOption milliseconds(QStringLiteral("milliseconds"), ZCommonsTool::tr("Show milliseconds."));
     const QCommandLineOption hideSeconds(QStringLiteral("hide-seconds"), ZCommonsTool::tr("Hide the seconds."));
     const QCommandLineOption foldHours(QStringLiteral("fold-hours"), ZCommonsTool::tr("Count the hours as minutes."));
-    action.parser().addOptions({ initial, milliseconds, hideSeconds, foldHours });
+    action.addOptions({ initial, milliseconds, hideSeconds, foldHours });
     int status = 0;
     quint64 msecs = 0;
     if (!action.parse(arguments, &status) || !action.millisecondsArgument(&msecs, &status)) {
@@ -265,9 +343,9 @@ int runDuration(const QStringList &arguments)
 int runDecimal(const QStringList &arguments)
 {
     FormatAction action(ZCommonsTool::tr("Formats a duration as a decimal amount of its largest unit."),
-                        QStringLiteral("msecs"), ZCommonsTool::tr("The duration in milliseconds."));
+                        QStringLiteral("MSECS"), ZCommonsTool::tr("The duration in milliseconds."));
     const QCommandLineOption precision = precisionOption(QStringLiteral("2"));
-    action.parser().addOption(precision);
+    action.addOptions({ precision });
     int status = 0;
     quint64 msecs = 0;
     int places = 2;
@@ -281,7 +359,7 @@ int runDecimal(const QStringList &arguments)
 
 int runSpellout(const QStringList &arguments)
 {
-    FormatAction action(ZCommonsTool::tr("Formats a duration in words."), QStringLiteral("msecs"),
+    FormatAction action(ZCommonsTool::tr("Formats a duration in words."), QStringLiteral("MSECS"),
                         ZCommonsTool::tr("The duration in milliseconds."));
     int status = 0;
     quint64 msecs = 0;
@@ -294,12 +372,12 @@ int runSpellout(const QStringList &arguments)
 
 int runDate(const QStringList &arguments)
 {
-    FormatAction action(ZCommonsTool::tr("Formats a date or a date and time relative to now."), QStringLiteral("date"),
+    FormatAction action(ZCommonsTool::tr("Formats a date or a date and time relative to now."), QStringLiteral("DATE"),
                         ZCommonsTool::tr("An ISO 8601 date (2024-05-17) or local date and time (2024-05-17T10:30)."));
     const QCommandLineOption formatType(
         QStringLiteral("format"), ZCommonsTool::tr("Date format: %1 (default: short).").arg(nameList(dateFormatNames)),
         ZCommonsTool::tr("format"));
-    action.parser().addOption(formatType);
+    action.addOptions({ formatType });
     int status = 0;
     auto formatValue = QLocale::ShortFormat;
     if (!action.parse(arguments, &status) || !action.namedValue(formatType, dateFormatNames, &formatValue, &status)) {
@@ -322,23 +400,48 @@ int runDate(const QStringList &arguments)
     return 0;
 }
 
-const Name<int (*)(const QStringList &)> actions[] = {
-    { "size", runSize },       { "value", runValue },       { "duration", runDuration },
-    { "decimal", runDecimal }, { "spellout", runSpellout }, { "date", runDate },
+struct Action {
+    const char *name;
+    const char *summary; // the action's description, marked for translation
+    int (*run)(const QStringList &arguments);
+};
+
+const Action actions[] = {
+    { "size", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a size in bytes."), runSize },
+    { "value", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a value with a unit and a prefix."), runValue },
+    { "duration", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a duration in clock form."), runDuration },
+    { "decimal", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a duration as a decimal amount of its largest unit."),
+      runDecimal },
+    { "spellout", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a duration in words."), runSpellout },
+    { "date", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a date or a date and time relative to now."), runDate },
 };
 
 int runFormat(const QStringList &arguments)
 {
     const QString action = arguments.value(1);
-    if (const auto run = lookup(actions, action)) {
-        QStringList rest = arguments.mid(2);
-        rest.prepend(arguments.constFirst() + QLatin1Char(' ') + action);
-        return (*run)(rest);
+    QStringList names;
+    for (const Action &entry : actions) {
+        if (action == QLatin1String(entry.name)) {
+            QStringList rest = arguments.mid(2);
+            rest.prepend(arguments.constFirst() + QLatin1Char(' ') + action);
+            return entry.run(rest);
+        }
+        names.append(QLatin1String(entry.name));
     }
-    const QString usage = ZCommonsTool::tr("usage: zcommons format %1 ... (each with --help)")
-                              .arg(nameList(actions).replace(QLatin1String(", "), QLatin1String("|")));
+    const QString usage
+        = ZCommonsTool::tr("usage: zcommons format %1 ... (each with --help)").arg(names.join(QLatin1Char('|')));
     if (action == QLatin1String("--help") || action == QLatin1String("-h")) {
-        Tool::out(usage);
+        Tool::out(
+            QCommandLineParser::tr("Usage: %1").arg(arguments.constFirst() + QLatin1String(" ACTION [options] VALUE")));
+        Tool::out(ZCommonsTool::tr("Formats sizes, values, durations and dates for people to read."));
+        Tool::out(QString());
+        Tool::out(ZCommonsTool::tr("Actions:"));
+        for (const Action &entry : actions) {
+            Tool::out(QLatin1String("  ") + QString::fromLatin1(entry.name).leftJustified(10)
+                      + ZCommonsTool::tr(entry.summary));
+        }
+        Tool::out(QString());
+        Tool::out(ZCommonsTool::tr("\"%1 ACTION --help\" shows the options of an action.").arg(arguments.constFirst()));
         return 0;
     }
     if (action.isEmpty()) {

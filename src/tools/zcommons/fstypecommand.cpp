@@ -49,4 +49,4 @@ QString homeFileSystem()
 ZCOMMONS_REGISTER_COMMAND(fstype, "fstype",
                           QT_TRANSLATE_NOOP("ZCommonsTool", "Shows the kind of file system that paths lie on."),
                           runFsType);
-ZCOMMONS_REGISTER_INFO(homefs, 50, QT_TRANSLATE_NOOP("ZCommonsTool", "Home file system"), homeFileSystem);
+ZCOMMONS_REGISTER_INFO(homefs, 70, QT_TRANSLATE_NOOP("ZCommonsTool", "Home file system"), homeFileSystem);

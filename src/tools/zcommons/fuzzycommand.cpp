@@ -11,9 +11,11 @@
 
 namespace
 {
+// A matching line as it came: bytes that are not UTF-8 are printed back
+// unchanged, as a filter of file names must.
 struct Candidate {
     int score;
-    QString text;
+    QByteArray line;
 };
 
 int runFuzzy(const QStringList &arguments)
@@ -21,8 +23,8 @@ int runFuzzy(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         ZCommonsTool::tr("Prints the lines of standard input that match the pattern, best first, each after its "
-                         "score and a tab."));
-    parser.addPositionalArgument(QStringLiteral("pattern"), ZCommonsTool::tr("The characters to look for, in order."));
+                         "score and a tab. Exits with 1 when no line matches."));
+    parser.addPositionalArgument(QStringLiteral("PATTERN"), ZCommonsTool::tr("The characters to look for, in order."));
     int status = 0;
     if (!Tool::parse(parser, arguments, &status)) {
         return status;
@@ -46,10 +48,9 @@ int runFuzzy(const QStringList &arguments)
         if (line.isEmpty()) {
             continue;
         }
-        QString text = QString::fromLocal8Bit(line);
-        const ZFuzzyMatcher::Result result = ZFuzzyMatcher::match(pattern, text);
+        const ZFuzzyMatcher::Result result = ZFuzzyMatcher::match(pattern, QString::fromUtf8(line));
         if (result.matched) {
-            matches.append(Candidate{ result.score, std::move(text) });
+            matches.append(Candidate{ result.score, std::move(line) });
         }
     }
     if (input.error() != QFileDevice::NoError) {
@@ -61,9 +62,10 @@ int runFuzzy(const QStringList &arguments)
         return a.score > b.score;
     });
     for (const Candidate &candidate : std::as_const(matches)) {
-        Tool::out(QString::number(candidate.score) + QLatin1Char('\t') + candidate.text);
+        Tool::outBytes(QByteArray::number(candidate.score) + '\t' + candidate.line + '\n');
     }
-    return 0;
+    // No match is a failure, as it is for grep.
+    return matches.isEmpty() ? 1 : 0;
 }
 } // namespace
 

@@ -4,8 +4,6 @@
 
 #include <ZTextToHTML>
 
-#include <QtCore/qfile.h>
-
 namespace
 {
 int runHtml(const QStringList &arguments)
@@ -36,11 +34,11 @@ int runHtml(const QStringList &arguments)
     options.setFlag(ZTextToHTML::EmphasisMarkup, parser.isSet(emphasis));
     options.setFlag(ZTextToHTML::LinkPhoneNumbers, parser.isSet(phone));
 
-    QFile input;
-    if (!input.open(stdin, QIODevice::ReadOnly)) {
-        return Tool::fail(ZCommonsTool::tr("cannot read standard input: %1").arg(input.errorString()));
+    const std::optional<QString> text = Tool::readTextInput(&status);
+    if (!text) {
+        return status;
     }
-    QString html = ZTextToHTML::convertToHtml(QString::fromUtf8(input.readAll()), options);
+    QString html = ZTextToHTML::convertToHtml(*text, options);
     // Tool::out ends the output with a newline of its own.
     if (html.endsWith(QLatin1Char('\n'))) {
         html.chop(1);

@@ -6,6 +6,8 @@
 
 #include <QtCore/qmetaobject.h>
 
+#include <limits>
+
 namespace
 {
 // The enumerator's name; of two names for one value (GPL and GPL_V2) the
@@ -22,34 +24,69 @@ QString keyName(ZAboutLicense::LicenseKey key)
     return name;
 }
 
+// One keyword for each licence the library knows; "+" or "-or-later" after
+// it admits later versions.
+const char *const knownKeywords[] = {
+    "GPL-2.0", "GPL-3.0", "LGPL-2.0", "LGPL-2.1", "LGPL-3.0", "BSD-2-Clause", "Artistic-1.0", "MIT",
+};
+
+int listKeywords()
+{
+    QList<std::pair<QString, QString>> rows;
+    for (const char *keyword : knownKeywords) {
+        const ZAboutLicense license = ZAboutLicense::byKeyword(QLatin1String(keyword));
+        rows.append({ QLatin1String(keyword), license.name(ZAboutLicense::FullName) });
+    }
+    qsizetype width = 0;
+    for (const auto &row : std::as_const(rows)) {
+        width = std::max(width, row.first.size());
+    }
+    for (const auto &row : std::as_const(rows)) {
+        Tool::out(row.first.leftJustified(width + 2) + row.second);
+    }
+    Tool::out(ZCommonsTool::tr("Add \"+\" or \"-or-later\" when later versions apply too. Case, spaces, dots and "
+                               "dashes do not matter."));
+    return 0;
+}
+
 int runLicense(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(ZCommonsTool::tr("Shows what a licence keyword resolves to."));
-    parser.addPositionalArgument(QStringLiteral("keyword"),
+    parser.addPositionalArgument(QStringLiteral("KEYWORD"),
                                  ZCommonsTool::tr("The licence keyword, such as GPL-2.0-or-later or \"LGPL v2.1\"; "
                                                   "several words are joined with spaces."),
-                                 QStringLiteral("keyword..."));
+                                 QStringLiteral("KEYWORD..."));
     const QCommandLineOption linesOption(QStringLiteral("lines"),
                                          ZCommonsTool::tr("How many lines of the licence text to show (default 8)."),
                                          QStringLiteral("count"), QStringLiteral("8"));
     parser.addOption(linesOption);
+    const QCommandLineOption listOption(QStringLiteral("list"), ZCommonsTool::tr("List the known licence keywords."));
+    parser.addOption(listOption);
     int status = 0;
     if (!Tool::parse(parser, arguments, &status)) {
         return status;
     }
     const QStringList words = parser.positionalArguments();
+    if (parser.isSet(listOption)) {
+        return words.isEmpty() ? listKeywords() : Tool::fail(ZCommonsTool::tr("--list takes no keyword"));
+    }
     if (words.isEmpty()) {
         return Tool::fail(ZCommonsTool::tr("license needs a keyword"));
     }
-    bool ok = false;
-    const int lineCount = parser.value(linesOption).toInt(&ok);
-    if (!ok || lineCount < 0) {
-        return Tool::fail(
-            ZCommonsTool::tr("--lines needs a number of 0 or more, not \"%1\"").arg(parser.value(linesOption)));
+    const std::optional<qulonglong> lineCount = Tool::wholeNumber(
+        parser.value(linesOption), 0, std::numeric_limits<int>::max(), QStringLiteral("--lines"), &status);
+    if (!lineCount) {
+        return status;
     }
 
-    const ZAboutLicense license = ZAboutLicense::byKeyword(words.join(QLatin1Char(' ')));
+    const QString keyword = words.join(QLatin1Char(' '));
+    const ZAboutLicense license = ZAboutLicense::byKeyword(keyword);
+    if (license.key() == ZAboutLicense::Custom) {
+        return Tool::fail(
+            ZCommonsTool::tr("unknown licence keyword \"%1\"; \"zcommons license --list\" lists the keywords")
+                .arg(keyword));
+    }
     // Only the SPDX identifier of a known licence shows the restriction.
     const QString none = ZCommonsTool::tr("(none)");
     const QString spdx = license.spdx();
@@ -64,18 +101,12 @@ int runLicense(const QStringList &arguments)
         { ZCommonsTool::tr("Short name"), license.name(ZAboutLicense::ShortName) },
         { ZCommonsTool::tr("Full name"), license.name(ZAboutLicense::FullName) },
     };
-    qsizetype width = 0;
-    for (const auto &row : rows) {
-        width = std::max(width, row.first.size());
-    }
-    for (const auto &row : rows) {
-        Tool::out(QString(row.first + QLatin1Char(':')).leftJustified(width + 2) + row.second);
-    }
+    Tool::outTable(rows);
 
-    if (lineCount > 0) {
+    if (*lineCount > 0) {
         Tool::out(ZCommonsTool::tr("Text:"));
         const QStringList lines = license.text().split(QLatin1Char('\n'));
-        for (qsizetype i = 0; i < lines.size() && i < lineCount; ++i) {
+        for (qsizetype i = 0; i < lines.size() && qulonglong(i) < *lineCount; ++i) {
             Tool::out(QLatin1String("  ") + lines.at(i));
         }
     }

@@ -4,6 +4,12 @@
 
 #include <ZPluginMetaData>
 
+#include <QtCore/qcoreapplication.h>
+#include <QtCore/qdir.h>
+#include <QtCore/qfileinfo.h>
+#include <QtCore/qlibrary.h>
+#include <QtCore/qset.h>
+
 #include <algorithm>
 
 namespace
@@ -38,13 +44,54 @@ void printTable(const QList<ZPluginMetaData> &plugins)
     }
 }
 
+// The plug-ins in the folder @p path itself: its libraries with valid
+// metadata, in name order, the first of each id.
+QList<ZPluginMetaData> pluginsInFolder(const QString &path)
+{
+    QList<ZPluginMetaData> plugins;
+    QSet<QString> ids;
+    const QDir folder(path);
+    for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
+        if (!QLibrary::isLibrary(name)) {
+            continue;
+        }
+        const ZPluginMetaData plugin(folder.filePath(name));
+        if (plugin.isValid() && !ids.contains(plugin.pluginId())) {
+            ids.insert(plugin.pluginId());
+            plugins.append(plugin);
+        }
+    }
+    return plugins;
+}
+
+// Whether a plug-in directory exists in one of Qt's library paths.
+bool inLibraryPaths(const QString &directory)
+{
+    const QStringList paths = QCoreApplication::libraryPaths();
+    return std::any_of(paths.begin(), paths.end(), [&](const QString &path) {
+        return QFileInfo(path + QLatin1Char('/') + directory).isDir();
+    });
+}
+
+int missingDirectory(const QString &directory)
+{
+    QString message = ZCommonsTool::tr("no plug-in directory \"%1\" in Qt's library paths (%2)")
+                          .arg(directory, QCoreApplication::libraryPaths().join(QLatin1String(", ")));
+    if (QFileInfo(directory).isDir()) {
+        message += ZCommonsTool::tr("; to list the folder \"%1\", give its absolute path").arg(directory);
+    }
+    return Tool::fail(message);
+}
+
 int runPlugins(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         ZCommonsTool::tr("Lists the plug-ins of a plug-in directory, such as zw6/parts, found in the library paths "
                          "and among the static plug-ins."));
-    parser.addPositionalArgument(QStringLiteral("directory"), ZCommonsTool::tr("The plug-in directory."));
+    parser.addPositionalArgument(QStringLiteral("DIRECTORY"),
+                                 ZCommonsTool::tr("The plug-in directory, or an absolute path of a folder whose "
+                                                  "plug-ins to list."));
     const QCommandLineOption idOption(QStringLiteral("id"), ZCommonsTool::tr("Show only the plug-in with this id."),
                                       QStringLiteral("id"));
     parser.addOption(idOption);
@@ -57,17 +104,35 @@ int runPlugins(const QStringList &arguments)
         return Tool::fail(ZCommonsTool::tr("plugins takes one plug-in directory"));
     }
     const QString directory = positional.first();
+    const bool absolute = QDir::isAbsolutePath(directory);
+    if (absolute && !QFileInfo(directory).isDir()) {
+        return Tool::fail(ZCommonsTool::tr("there is no folder \"%1\"").arg(directory));
+    }
 
+    QList<ZPluginMetaData> plugins;
     if (parser.isSet(idOption)) {
         const QString id = parser.value(idOption);
-        const ZPluginMetaData plugin = ZPluginMetaData::findPluginById(directory, id);
-        if (!plugin.isValid()) {
-            return Tool::fail(ZCommonsTool::tr("no plug-in with the id \"%1\" in \"%2\"").arg(id, directory));
+        if (absolute) {
+            for (const ZPluginMetaData &plugin : pluginsInFolder(directory)) {
+                if (plugin.pluginId() == id) {
+                    plugins.append(plugin);
+                }
+            }
+        } else if (const ZPluginMetaData plugin = ZPluginMetaData::findPluginById(directory, id); plugin.isValid()) {
+            plugins.append(plugin);
         }
-        printTable({ plugin });
-        return 0;
+        if (plugins.isEmpty()) {
+            return absolute || inLibraryPaths(directory)
+                ? Tool::fail(ZCommonsTool::tr("no plug-in with the id \"%1\" in \"%2\"").arg(id, directory))
+                : missingDirectory(directory);
+        }
+    } else {
+        plugins = absolute ? pluginsInFolder(directory) : ZPluginMetaData::findPlugins(directory);
+        if (plugins.isEmpty() && !absolute && !inLibraryPaths(directory)) {
+            return missingDirectory(directory);
+        }
     }
-    printTable(ZPluginMetaData::findPlugins(directory));
+    printTable(plugins);
     return 0;
 }
 } // namespace

@@ -11,10 +11,10 @@ int runQuote(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         ZCommonsTool::tr("Quotes the arguments for a shell and prints them as one command line."));
-    parser.addPositionalArgument(QStringLiteral("arguments"),
+    parser.addPositionalArgument(QStringLiteral("WORD"),
                                  ZCommonsTool::tr("The words to quote (after -- when "
                                                   "one starts with a dash)."),
-                                 QStringLiteral("[--] arguments..."));
+                                 QStringLiteral("[--] WORD..."));
     int status = 0;
     if (!Tool::parse(parser, arguments, &status)) {
         return status;

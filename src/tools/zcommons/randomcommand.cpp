@@ -4,6 +4,9 @@
 
 #include <ZRandom>
 
+#include <algorithm>
+#include <limits>
+
 namespace
 {
 int runRandom(const QStringList &arguments)
@@ -11,7 +14,7 @@ int runRandom(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         ZCommonsTool::tr("Prints a string of random letters and digits (not for passwords or keys)."));
-    parser.addPositionalArgument(QStringLiteral("length"), ZCommonsTool::tr("The number of characters, 1 or more."));
+    parser.addPositionalArgument(QStringLiteral("LENGTH"), ZCommonsTool::tr("The number of characters, 1 or more."));
     int status = 0;
     if (!Tool::parse(parser, arguments, &status)) {
         return status;
@@ -20,13 +23,20 @@ int runRandom(const QStringList &arguments)
     if (positional.size() != 1) {
         return Tool::fail(ZCommonsTool::tr("random takes exactly one length"));
     }
-    bool ok = false;
-    const int length = positional.first().toInt(&ok);
-    if (!ok || length < 1) {
-        return Tool::fail(
-            ZCommonsTool::tr("invalid length \"%1\": give a whole number of 1 or more").arg(positional.first()));
+    const std::optional<qulonglong> length = Tool::wholeNumber(
+        positional.first(), 1, std::numeric_limits<qint64>::max(), ZCommonsTool::tr("the length"), &status);
+    if (!length) {
+        return status;
     }
-    Tool::out(ZRandom::randomString(length));
+    // In pieces, so that a long string never has to fit in memory; a write
+    // error ends it early.
+    constexpr qulonglong chunk = 64 * 1024;
+    for (qulonglong left = *length; left > 0 && !Tool::outputFailed();) {
+        const qulonglong size = std::min(left, chunk);
+        Tool::outBytes(ZRandom::randomString(int(size)).toLatin1());
+        left -= size;
+    }
+    Tool::outBytes("\n");
     return 0;
 }
 } // namespace

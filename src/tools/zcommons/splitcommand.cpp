@@ -17,7 +17,7 @@ int runSplit(const QStringList &arguments)
                                         ZCommonsTool::tr("Fail when the command line needs a real shell."));
     parser.addOption(tilde);
     parser.addOption(failOnMeta);
-    parser.addPositionalArgument(QStringLiteral("command"), ZCommonsTool::tr("The command line to split."));
+    parser.addPositionalArgument(QStringLiteral("COMMAND_LINE"), ZCommonsTool::tr("The command line to split."));
     int status = 0;
     if (!Tool::parse(parser, arguments, &status)) {
         return status;

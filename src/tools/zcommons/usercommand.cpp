@@ -16,9 +16,9 @@ int runUser(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         ZCommonsTool::tr("Shows an account: ids, home directory, shell, full name and groups."));
-    parser.addPositionalArgument(QStringLiteral("name"),
+    parser.addPositionalArgument(QStringLiteral("NAME"),
                                  ZCommonsTool::tr("The login name or user id; the current user when omitted."),
-                                 QStringLiteral("[name]"));
+                                 QStringLiteral("[NAME]"));
     int status = 0;
     if (!Tool::parse(parser, arguments, &status)) {
         return status;

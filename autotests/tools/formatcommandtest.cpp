@@ -4,7 +4,7 @@
 #include <QtCore/qregularexpression.h>
 
 // "zcommons format" as a user runs it, with the catalogues of the build.
-class ZFormatToolTest : public QObject
+class FormatCommandTest : public QObject
 {
     Q_OBJECT
 
@@ -13,7 +13,7 @@ private Q_SLOTS:
     void run();
 };
 
-void ZFormatToolTest::run_data()
+void FormatCommandTest::run_data()
 {
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QStringList>("arguments");
@@ -62,7 +62,38 @@ void ZFormatToolTest::run_data()
     QTest::newRow("not a number") << "C" << args("format size abc") << 1
                                   << QStringLiteral("^zcommons: \"abc\" is not a number\\n$");
     QTest::newRow("not a duration") << "C" << args("format duration 1.5") << 1
-                                    << QStringLiteral("^zcommons: \"1.5\" is not a number of milliseconds\\n$");
+                                    << QStringLiteral(
+                                           "^zcommons: the duration in milliseconds must be a whole number from 0 to "
+                                           "18446744073709551615, not \"1.5\"\\n$");
+    QTest::newRow("negative duration")
+        << "C" << args("format duration -5") << 1
+        << QStringLiteral("^zcommons: the duration in milliseconds must be a whole number from 0 to "
+                          "18446744073709551615, not \"-5\"\\n$");
+    // A negative number is the argument, not a row of short options.
+    QTest::newRow("negative size without --")
+        << "C" << args("format size -2048") << 0 << QStringLiteral("^-2.0 KiB\\n$");
+    QTest::newRow("negative size after an option")
+        << "C" << args("format size --precision 2 -2048") << 0 << QStringLiteral("^-2.00 KiB\\n$");
+    QTest::newRow("negative value") << "C" << args("format value -5e-3 --unit meter") << 0
+                                    << QStringLiteral("^-5.0 mm\\n$");
+    QTest::newRow("negative precision")
+        << "C" << args("format size 5 --precision -1") << 1
+        << QStringLiteral("^zcommons: --precision must be a whole number from 0 to 2147483647, not \"-1\"\\n$");
+    QTest::newRow("not a finite size") << "C" << args("format size nan") << 1
+                                       << QStringLiteral("^zcommons: \"nan\" is not a finite number\\n$");
+    QTest::newRow("infinite size") << "C" << args("format size inf") << 1
+                                   << QStringLiteral("^zcommons: \"inf\" is not a finite number\\n$");
+    QTest::newRow("negative infinite value")
+        << "C" << args("format value -inf") << 1 << QStringLiteral("^zcommons: \"-inf\" is not a finite number\\n$");
+    QTest::newRow("size out of range")
+        << "C" << args("format size 1e999") << 1
+        << QStringLiteral("^zcommons: \"1e999\" is out of range: give a number from -1.79769e\\+308 to "
+                          "1.79769e\\+308\\n$");
+    QTest::newRow("value without unit") << "C" << args("format value 5") << 0 << QStringLiteral("^5.0\\n$");
+    QTest::newRow("unknown locale") << "C" << args("format size 1 --locale xx_YY") << 1
+                                    << QStringLiteral("^zcommons: unknown locale \"xx_YY\"\\n$");
+    QTest::newRow("C locale") << "de_DE.UTF-8" << args("format size 1536 --locale C") << 0
+                              << QStringLiteral("^1.5 KiB\\n$");
     QTest::newRow("bad dialect") << "C" << args("format size 1 --dialect decimal") << 1
                                  << QStringLiteral("^zcommons: invalid value \"decimal\" for --dialect\\n$");
     QTest::newRow("bad date") << "C" << args("format date 2020-13-01") << 1
@@ -79,7 +110,7 @@ void ZFormatToolTest::run_data()
                                       "^zcommons: usage: zcommons format size\\|value\\|duration\\|[^\\n]*\\n$");
 }
 
-void ZFormatToolTest::run()
+void FormatCommandTest::run()
 {
     QFETCH(QString, lang);
     QFETCH(QStringList, arguments);
@@ -94,6 +125,6 @@ void ZFormatToolTest::run()
     QCOMPARE(run.exitCode, exitCode);
 }
 
-QTEST_GUILESS_MAIN(ZFormatToolTest)
+QTEST_GUILESS_MAIN(FormatCommandTest)
 
-#include "zformattooltest.moc"
+#include "formatcommandtest.moc"

@@ -1,0 +1,15 @@
+# Script mode: runs Doxygen with CONFIG and fails when it warns (an
+# undocumented public class or function, a broken reference, a doc error).
+file(REMOVE_RECURSE "${OUTPUT}")
+file(MAKE_DIRECTORY "${OUTPUT}")
+execute_process(COMMAND "${DOXYGEN}" "${CONFIG}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "Doxygen failed (${rc}):\n${out}\n${err}")
+endif()
+file(READ "${LOG}" warnings)
+if(NOT warnings STREQUAL "")
+    message(FATAL_ERROR "Doxygen warns:\n${warnings}")
+endif()
+if(NOT EXISTS "${OUTPUT}/html/index.html")
+    message(FATAL_ERROR "Doxygen wrote no ${OUTPUT}/html/index.html")
+endif()

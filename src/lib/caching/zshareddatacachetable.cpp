@@ -1,0 +1,590 @@
+#include "zshareddatacachetable_p.h"
+
+#include "zshareddatacache.h"
+
+#include "zcommons_logging.h"
+
+#include <QtCore/qrandom.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace
+{
+qint32 now()
+{
+    return qint32(::time(nullptr));
+}
+
+// Division rounding up; a zero divisor or an overflowing dividend is corruption.
+unsigned int ceilingDivision(unsigned int dividend, unsigned int divisor)
+{
+    if (divisor == 0 || quint64(dividend) + divisor - 1 > UINT_MAX) {
+        throw ZSDCCorrupted();
+    }
+    return (dividend + divisor - 1) / divisor;
+}
+
+unsigned int probePosition(unsigned int hash, unsigned int step, unsigned int indexCount)
+{
+    return (hash + (step + step * step) / 2) % indexCount;
+}
+
+bool entryUsed(const ZSDCIndexEntry &entry)
+{
+    return entry.useCount > 0;
+}
+
+void clearEntry(ZSDCIndexEntry &entry)
+{
+    entry.keyHash = 0;
+    entry.totalItemSize = 0;
+    entry.useCount = 0;
+    entry.addTime = 0;
+    entry.lastUsedTime = 0;
+    entry.firstPage = -1;
+}
+
+} // namespace
+
+ZSDCEncodedKey::ZSDCEncodedKey(const QString &key)
+    : bytes(key.toUtf8())
+    , hash(ZSharedDataCacheTable::keyHash(bytes))
+    , time(now())
+{ }
+
+// Blocks are read byte by byte, so
+// neither alignment nor the machine's byte order changes the result.
+unsigned int ZSharedDataCacheTable::keyHash(const QByteArray &key)
+{
+    constexpr quint32 m = 0xC6A4A793u;
+    const auto *data = reinterpret_cast<const unsigned char *>(key.constData());
+    quint32 length = quint32(key.size());
+    quint32 h = 0xF0F00F0Fu ^ (length * m);
+
+    while (length >= 4) {
+        const quint32 k = quint32(data[0]) | quint32(data[1]) << 8 | quint32(data[2]) << 16 | quint32(data[3]) << 24;
+        h += k;
+        h *= m;
+        h ^= h >> 16;
+        data += 4;
+        length -= 4;
+    }
+    switch (length) {
+    case 3:
+        h += quint32(data[2]) << 16;
+        Q_FALLTHROUGH();
+    case 2:
+        h += quint32(data[1]) << 8;
+        Q_FALLTHROUGH();
+    case 1:
+        h += data[0];
+        h *= m;
+        h ^= h >> 16;
+        break;
+    default:
+        break;
+    }
+    h *= m;
+    h ^= h >> 10;
+    h *= m;
+    h ^= h >> 17;
+    return h;
+}
+
+void ZSharedDataCacheTable::clearTables(const ZSDCLayout &layout, ZSDCHeader *header)
+{
+    header->freePages = layout.pageCount;
+    std::fill_n(layout.pageTable, layout.pageCount, -1);
+    for (unsigned int i = 0; i < layout.indexCount; ++i) {
+        clearEntry(layout.index[i]);
+    }
+}
+
+void ZSharedDataCacheTable::checkTables(const ZSDCLayout &layout, ZSDCHeader *header)
+{
+    const unsigned int pageCount = layout.pageCount;
+    const unsigned int indexCount = layout.indexCount;
+    unsigned int freePages = 0;
+    for (unsigned int page = 0; page < pageCount; ++page) {
+        const int owner = layout.pageTable[page];
+        if (owner == -1) {
+            ++freePages;
+            continue;
+        }
+        if (owner < 0 || unsigned(owner) >= indexCount) {
+            throw ZSDCCorrupted();
+        }
+        const ZSDCIndexEntry &entry = layout.index[owner];
+        if (!entryUsed(entry) || entry.firstPage < 0 || unsigned(entry.firstPage) > page
+            || page - unsigned(entry.firstPage) >= ceilingDivision(entry.totalItemSize, layout.pageSize)) {
+            throw ZSDCCorrupted();
+        }
+    }
+    quint64 ownedPages = 0;
+    for (unsigned int i = 0; i < indexCount; ++i) {
+        const ZSDCIndexEntry &entry = layout.index[i];
+        if (!entryUsed(entry)) {
+            continue;
+        }
+        const unsigned int pages = ceilingDivision(entry.totalItemSize, layout.pageSize);
+        if (pages == 0 || entry.firstPage < 0 || quint64(entry.firstPage) + pages > pageCount) {
+            throw ZSDCCorrupted();
+        }
+        for (unsigned int page = unsigned(entry.firstPage); page < unsigned(entry.firstPage) + pages; ++page) {
+            if (layout.pageTable[page] != int(i)) {
+                throw ZSDCCorrupted();
+            }
+        }
+        ownedPages += pages;
+    }
+    if (ownedPages + freePages != pageCount) {
+        throw ZSDCCorrupted();
+    }
+    if (header->freePages != freePages) {
+        qCWarning(ZW_COMMONS_LOG) << "Free page count" << header->freePages << "of the shared cache corrected to"
+                                  << freePages;
+        header->freePages = freePages;
+    }
+}
+
+unsigned int ZSharedDataCacheTable::pagesFor(unsigned int bytes) const
+{
+    return ceilingDivision(bytes, layout.pageSize);
+}
+
+unsigned char *ZSharedDataCacheTable::pageOrThrow(int page) const
+{
+    unsigned char *address = layout.page(page);
+    if (!address) {
+        throw ZSDCCorrupted();
+    }
+    return address;
+}
+
+// Position of the entry holding @p key, or -1.
+int ZSharedDataCacheTable::findNamedEntry(const QByteArray &key, unsigned int hash) const
+{
+    unsigned int position = probePosition(hash, 0, layout.indexCount);
+    for (unsigned int step = 1; layout.index[position].keyHash != hash && step < 6; ++step) {
+        position = probePosition(hash, step, layout.indexCount);
+    }
+    const ZSDCIndexEntry &entry = layout.index[position];
+    if (entry.keyHash != hash || !entryUsed(entry)) {
+        return -1;
+    }
+    const int firstPage = entry.firstPage;
+    if (firstPage < 0 || unsigned(firstPage) >= layout.pageCount) {
+        return -1;
+    }
+    // The entry is trusted only when it is whole: its size covers the
+    // key, all its pages belong to it, and its bytes lie in the mapping.
+    const unsigned int keyPart = unsigned(key.size()) + 1;
+    const unsigned int total = entry.totalItemSize;
+    const unsigned int pages = pagesFor(total);
+    if (total < keyPart || quint64(firstPage) + pages > layout.pageCount) {
+        throw ZSDCCorrupted();
+    }
+    for (unsigned int page = unsigned(firstPage); page < unsigned(firstPage) + pages; ++page) {
+        if (layout.pageTable[page] != int(position)) {
+            throw ZSDCCorrupted();
+        }
+    }
+    const unsigned char *item = pageOrThrow(firstPage);
+    segment.boundsCheck(item, total);
+    if (std::memcmp(item, key.constData(), keyPart) != 0) {
+        return -1;
+    }
+    return int(position);
+}
+
+unsigned int ZSharedDataCacheTable::countFreePages() const
+{
+    return unsigned(std::count(layout.pageTable, layout.pageTable + layout.pageCount, -1));
+}
+
+// The first free page from @p page on, or the page count. Free entries
+// are -1, all bytes 0xff, which memchr finds far faster than a loop
+// over the entries; owners with such a byte are checked and skipped.
+unsigned int ZSharedDataCacheTable::nextFreePage(unsigned int page) const
+{
+    const auto *begin = reinterpret_cast<const unsigned char *>(layout.pageTable);
+    const unsigned char *end = begin + sizeof(int) * quint64(layout.pageCount);
+    const unsigned char *from = begin + sizeof(int) * quint64(page);
+    while (from < end) {
+        const void *hit = std::memchr(from, 0xff, size_t(end - from));
+        if (!hit) {
+            break;
+        }
+        const auto candidate = unsigned((static_cast<const unsigned char *>(hit) - begin) / sizeof(int));
+        if (layout.pageTable[candidate] == -1) {
+            return candidate;
+        }
+        from = begin + sizeof(int) * (quint64(candidate) + 1);
+    }
+    return layout.pageCount;
+}
+
+// First page of the lowest run of @p pages free pages, or the page count.
+unsigned int ZSharedDataCacheTable::findFreeRun(unsigned int pages) const
+{
+    const unsigned int pageCount = layout.pageCount;
+    if (pages > pageCount) {
+        return pageCount;
+    }
+    pages = std::max(pages, 1u);
+    for (unsigned int page = nextFreePage(0); page < pageCount; page = nextFreePage(page)) {
+        unsigned int run = 0;
+        while (page + run < pageCount && layout.pageTable[page + run] == -1) {
+            if (++run >= pages) {
+                return page;
+            }
+        }
+        page += run;
+    }
+    return pageCount;
+}
+
+void ZSharedDataCacheTable::removeEntry(unsigned int position) const
+{
+    if (position >= layout.indexCount || header->freePages > layout.pageCount) {
+        throw ZSDCCorrupted();
+    }
+    ZSDCIndexEntry &entry = layout.index[position];
+    const int firstPage = entry.firstPage;
+    if (firstPage < 0 || unsigned(firstPage) >= layout.pageCount) {
+        qCDebug(ZW_COMMONS_LOG) << "Trying to remove an entry which is already invalid. This "
+                                << "cache is likely corrupt.";
+        throw ZSDCCorrupted();
+    }
+    if (layout.pageTable[firstPage] != int(position)) {
+        qCCritical(ZW_COMMONS_LOG) << "Removing entry" << position << "but the matching data"
+                                   << "doesn't link back -- cache is corrupt, clearing.";
+        throw ZSDCCorrupted();
+    }
+    const unsigned int expected = pagesFor(entry.totalItemSize);
+    unsigned int freed = 0;
+    for (unsigned int page = unsigned(firstPage); page < layout.pageCount && layout.pageTable[page] == int(position);
+         ++page) {
+        layout.pageTable[page] = -1;
+        ++header->freePages;
+        ++freed;
+    }
+    if (freed != expected) {
+        qCCritical(ZW_COMMONS_LOG) << "We somehow did not remove" << expected << "when removing entry" << position
+                                   << ", instead we removed" << freed;
+        throw ZSDCCorrupted();
+    }
+
+    // Leave a marker, so that stale bytes are recognisable in the file.
+    char *start = reinterpret_cast<char *>(pageOrThrow(firstPage));
+    const size_t room = size_t(freed) * layout.pageSize;
+    segment.boundsCheck(start, room);
+    // Built in place: nothing is allocated while the lock is held.
+    char prefix[32];
+    const auto prefixLength = size_t(std::snprintf(prefix, sizeof prefix, "ENTRY %u REMOVED: ", position));
+    const size_t keyLength = std::min(::strnlen(start, room), room - 1 - prefixLength);
+    std::memmove(start + prefixLength, start, keyLength);
+    std::memcpy(start, prefix, prefixLength);
+    start[prefixLength + keyLength] = '\0';
+
+    clearEntry(entry);
+}
+
+void ZSharedDataCacheTable::defragment() const
+{
+    const unsigned int pageCount = layout.pageCount;
+    if (quint64(header->freePages) * layout.pageSize == layout.cacheSize) {
+        return;
+    }
+    qCDebug(ZW_COMMONS_LOG) << "Defragmenting the shared cache";
+    if (pageCount == 0) {
+        throw ZSDCCorrupted();
+    }
+    unsigned int current = 0;
+    while (current < pageCount && layout.pageTable[current] != -1) {
+        ++current;
+    }
+    if (current == pageCount) {
+        return;
+    }
+    unsigned int freeSpot = current;
+    while (current < pageCount) {
+        while (current < pageCount && layout.pageTable[current] == -1) {
+            ++current;
+        }
+        if (current == pageCount) {
+            return;
+        }
+        int owner = layout.pageTable[current];
+        if (owner < 0 || unsigned(owner) >= layout.indexCount || layout.index[owner].firstPage != int(current)) {
+            throw ZSDCCorrupted();
+        }
+        layout.index[owner].firstPage = int(freeSpot);
+        while (current < pageCount && layout.pageTable[current] != -1) {
+            const unsigned char *source = layout.page(int(current));
+            unsigned char *destination = layout.page(int(freeSpot));
+            if (!source || !destination || source < destination) {
+                throw ZSDCCorrupted();
+            }
+            std::memmove(destination, source, layout.pageSize);
+            layout.pageTable[freeSpot] = owner;
+            layout.pageTable[current] = -1;
+            ++current;
+            ++freeSpot;
+            if (current == pageCount) {
+                break;
+            }
+            const int next = layout.pageTable[current];
+            if (next != -1 && next != owner) {
+                if (next < 0 || unsigned(next) >= layout.indexCount || layout.index[next].firstPage != int(current)) {
+                    throw ZSDCCorrupted();
+                }
+                layout.index[next].firstPage = int(freeSpot);
+                owner = next;
+            }
+        }
+    }
+}
+
+unsigned int ZSharedDataCacheTable::removeUsedPages(unsigned int pages) const
+{
+    const unsigned int pageCount = layout.pageCount;
+    if (pages == 0) {
+        qCCritical(ZW_COMMONS_LOG) << "Internal error: Asked to remove exactly 0 pages for some reason.";
+        throw ZSDCCorrupted();
+    }
+    if (pages > pageCount) {
+        qCCritical(ZW_COMMONS_LOG) << "Internal error: Requested more space than exists in the cache.";
+        qCCritical(ZW_COMMONS_LOG) << pages << "requested, " << pageCount << "is the total possible.";
+        throw ZSDCCorrupted();
+    }
+    qCDebug(ZW_COMMONS_LOG) << "Removing old entries to free up" << pages << "pages," << header->freePages
+                            << "are already theoretically available.";
+
+    if (header->freePages > 3 * quint64(pages)) {
+        defragment();
+        const unsigned int run = findFreeRun(pages);
+        if (run < pageCount) {
+            return run;
+        }
+        qCCritical(ZW_COMMONS_LOG) << "Just defragmented a locked cache, but still there"
+                                   << "isn't enough room for the current request.";
+    }
+
+    // Sort a copy of the index so that the entries to evict first come
+    // first; each copy remembers its position in the first-page field.
+    const unsigned int indexCount = layout.indexCount;
+    std::vector<ZSDCIndexEntry> order(layout.index, layout.index + indexCount);
+    for (unsigned int i = 0; i < indexCount; ++i) {
+        order[i].firstPage = order[i].useCount > 0 ? int(i) : -1;
+    }
+    const int policy = ZSDC::atomicLoad(&header->evictionPolicy);
+    std::sort(order.begin(), order.end(), [policy](const ZSDCIndexEntry &a, const ZSDCIndexEntry &b) {
+        const bool aUsed = a.firstPage >= 0;
+        const bool bUsed = b.firstPage >= 0;
+        if (aUsed != bUsed) {
+            return aUsed;
+        }
+        switch (policy) {
+        case ZSharedDataCache::EvictByAge:
+            return a.addTime < b.addTime;
+        case ZSharedDataCache::EvictByLastUse:
+            return a.lastUsedTime < b.lastUsedTime;
+        default:
+            return a.useCount < b.useCount;
+        }
+    });
+
+    // A negative position is an unused entry: in the first phase it
+    // means every item is gone and there is still too little room.
+    auto positionOf = [indexCount](const ZSDCIndexEntry &copy, bool negativeIsValid) {
+        const int position = copy.firstPage;
+        if ((position < 0 && !negativeIsValid) || (position >= 0 && unsigned(position) >= indexCount)) {
+            qCCritical(ZW_COMMONS_LOG) << "Trying to remove index" << position
+                                       << "out-of-bounds for index table of size" << indexCount;
+            throw ZSDCCorrupted();
+        }
+        return position;
+    };
+
+    size_t next = 0;
+    for (; next < order.size() && header->freePages < pages; ++next) {
+        const int position = positionOf(order[next], false);
+        qCDebug(ZW_COMMONS_LOG) << "Removing entry of" << layout.index[position].totalItemSize << "size";
+        removeEntry(unsigned(position));
+    }
+
+    defragment();
+    unsigned int run = findFreeRun(pages);
+    for (; run >= pageCount && next < order.size(); ++next) {
+        const int position = positionOf(order[next], true);
+        if (position < 0) {
+            defragment();
+            return findFreeRun(pages);
+        }
+        removeEntry(unsigned(position));
+        run = findFreeRun(pages);
+    }
+    return run;
+}
+
+// Finds room for @p pages pages by searching, defragmenting and evicting.
+unsigned int ZSharedDataCacheTable::makeRoom(unsigned int pages) const
+{
+    const unsigned int pageCount = layout.pageCount;
+    unsigned int run = pageCount;
+    if (pages <= header->freePages) {
+        run = findFreeRun(pages);
+    }
+    if (run < pageCount) {
+        return run;
+    }
+    // Room must be made. A free-page count that disagrees with the page
+    // table would make eviction run dry and every later insert fail.
+    const unsigned int counted = countFreePages();
+    if (counted != header->freePages) {
+        qCWarning(ZW_COMMONS_LOG) << "Free page count" << header->freePages << "of the shared cache corrected to"
+                                  << counted;
+        header->freePages = counted;
+        if (pages <= counted) {
+            run = findFreeRun(pages);
+            if (run < pageCount) {
+                return run;
+            }
+        }
+    }
+    const unsigned int desired = 3 * std::max(1u, pages / 2);
+    if (header->freePages > desired) {
+        defragment();
+        run = findFreeRun(pages);
+    } else {
+        const unsigned int wanted = std::min(2 * desired, pageCount);
+        run = wanted > header->freePages ? removeUsedPages(wanted - header->freePages) : findFreeRun(pages);
+    }
+    if (run < pageCount && header->freePages >= pages) {
+        return run;
+    }
+    return pageCount;
+}
+
+bool ZSharedDataCacheTable::insert(const QString &key, const ZSDCEncodedKey &encoded, const QByteArray &data) const
+{
+    const QByteArray &encodedKey = encoded.bytes;
+    const unsigned int hash = encoded.hash;
+    const unsigned int indexCount = layout.indexCount;
+
+    const double load = 1.0 - double(header->freePages) * layout.pageSize / double(layout.cacheSize);
+    bool cull = load >= 0.96;
+    if (!cull && load > 0.5) {
+        const quint32 draw = QRandomGenerator::global()->bounded(2147483647u);
+        const auto threshold = quint32((load - 0.5) * 2147483647.0 / (0.96 - 0.5));
+        cull = draw < threshold;
+    }
+
+    const qint32 currentTime = encoded.time;
+    unsigned int position = probePosition(hash, 0, indexCount);
+    for (unsigned int step = 1;; ++step) {
+        ZSDCIndexEntry &entry = layout.index[position];
+        if (!entryUsed(entry) || entry.keyHash == hash) {
+            break;
+        }
+        if (cull && qint64(currentTime) - entry.lastUsedTime > 60) {
+            entry.useCount >>= 1;
+            if (entry.useCount == 0) {
+                qCDebug(ZW_COMMONS_LOG) << "Overwriting existing old cached entry due to collision.";
+                removeEntry(position);
+                break;
+            }
+        }
+        position = probePosition(hash, step, indexCount);
+        if (step == 5) {
+            break;
+        }
+    }
+
+    ZSDCIndexEntry &entry = layout.index[position];
+    if (entryUsed(entry) && entry.firstPage >= 0) {
+        qCDebug(ZW_COMMONS_LOG) << "Overwriting existing cached entry due to collision.";
+        removeEntry(position);
+    } else if (entryUsed(entry) || entry.firstPage != -1) {
+        // An entry marked free must own nothing.
+        throw ZSDCCorrupted();
+    }
+
+    const quint64 keyPart = quint64(encodedKey.size()) + 1;
+    const quint64 total = keyPart + quint64(data.size());
+    if (total > UINT_MAX) {
+        qCWarning(ZW_COMMONS_LOG) << key << "is too large to be cached.";
+        return false;
+    }
+    const unsigned int pages = pagesFor(unsigned(total));
+    if (pages >= layout.pageCount) {
+        qCWarning(ZW_COMMONS_LOG) << key << "is too large to be cached.";
+        return false;
+    }
+
+    const unsigned int firstPage = makeRoom(pages);
+    if (firstPage >= layout.pageCount) {
+        qCCritical(ZW_COMMONS_LOG) << "Unable to free up memory for" << key;
+        return false;
+    }
+
+    unsigned char *item = pageOrThrow(int(firstPage));
+    segment.boundsCheck(item, total);
+    for (unsigned int page = firstPage; page < firstPage + pages; ++page) {
+        layout.pageTable[page] = int(position);
+    }
+    // The bytes go in before the entry is marked used, so that a process
+    // dying in between leaves a table inconsistency, never a half item.
+    std::memcpy(item, encodedKey.constData(), size_t(encodedKey.size()));
+    item[encodedKey.size()] = 0;
+    if (!data.isEmpty()) {
+        std::memcpy(item + keyPart, data.constData(), size_t(data.size()));
+    }
+    entry.keyHash = hash;
+    entry.totalItemSize = unsigned(total);
+    entry.addTime = currentTime;
+    entry.lastUsedTime = currentTime;
+    entry.firstPage = int(firstPage);
+    __atomic_store_n(&entry.useCount, 1u, __ATOMIC_RELEASE);
+    header->freePages -= pages;
+    return true;
+}
+
+bool ZSharedDataCacheTable::find(const ZSDCEncodedKey &encoded, QByteArray *destination, bool countUse) const
+{
+    const QByteArray &encodedKey = encoded.bytes;
+    const int position = findNamedEntry(encodedKey, encoded.hash);
+    if (position < 0) {
+        return false;
+    }
+    if (!countUse) {
+        return true;
+    }
+    ZSDCIndexEntry &entry = layout.index[position];
+    ++entry.useCount;
+    entry.lastUsedTime = encoded.time;
+    if (destination) {
+        // Reuses the destination's own buffer when it has room.
+        const unsigned char *item = layout.page(entry.firstPage);
+        const qsizetype keyPart = encodedKey.size() + 1;
+        const qsizetype length = qsizetype(entry.totalItemSize) - keyPart;
+        destination->resize(length);
+        std::memcpy(destination->data(), item + keyPart, size_t(length));
+    }
+    return true;
+}
+
+unsigned int ZSharedDataCacheTable::entryCount() const
+{
+    unsigned int count = 0;
+    for (unsigned int i = 0; i < layout.indexCount; ++i) {
+        count += entryUsed(layout.index[i]) ? 1 : 0;
+    }
+    return count;
+}

@@ -1,0 +1,346 @@
+#include "zautosavefile.h"
+#include "zautosavefile_p.h"
+
+#include "zcommons_logging.h"
+
+#include <ZRandom>
+
+#include <QtCore/qcoreapplication.h>
+#include <QtCore/qdir.h>
+#include <QtCore/qstandardpaths.h>
+#include <QtCore/qsysinfo.h>
+
+namespace
+{
+// A lock whose owner is gone may be taken over after this time (for locks
+// written on another host, whose owner cannot be asked).
+constexpr int StaleLockTime = 60000;
+
+QString staleFilesDirectory(const QString &location, const QString &applicationName)
+{
+    return location + QLatin1String("/stalefiles/") + applicationName;
+}
+
+// Whether @p text holds at @p pos the escape of a UTF-8 continuation byte.
+bool isContinuationEscape(const QString &text, qsizetype pos)
+{
+    if (pos + 2 >= text.size() || text.at(pos) != QLatin1Char('%')) {
+        return false;
+    }
+    // 0x80 to 0xBF; the encoder writes upper-case hex digits.
+    return QStringView(u"89AB").contains(text.at(pos + 1));
+}
+
+// The length to which the encoded @p text may be cut so that it keeps at most
+// @p max characters, ends neither inside a %XX escape nor inside the escapes
+// of one UTF-8 encoded character, and so still decodes to a whole string.
+qsizetype cutLength(const QString &text, qsizetype max)
+{
+    if (text.size() <= max) {
+        return text.size();
+    }
+    qsizetype length = max;
+    if (length >= 1 && text.at(length - 1) == QLatin1Char('%')) {
+        length -= 1;
+    } else if (length >= 2 && text.at(length - 2) == QLatin1Char('%')) {
+        length -= 2;
+    }
+    while (length >= 3 && isContinuationEscape(text, length) && text.at(length - 3) == QLatin1Char('%')) {
+        length -= 3;
+    }
+    return length;
+}
+
+bool isSchemeStart(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+bool isSchemeChar(QChar c)
+{
+    return isSchemeStart(c) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+')
+        || c == QLatin1Char('-') || c == QLatin1Char('.');
+}
+
+// The position of the "_" that ends a scheme starting at @p pos of @p name,
+// or -1 when no scheme and "_" follow there.
+qsizetype schemeEnd(const QString &name, qsizetype pos)
+{
+    if (pos >= name.size() || !isSchemeStart(name.at(pos))) {
+        return -1;
+    }
+    ++pos;
+    while (pos < name.size() && isSchemeChar(name.at(pos))) {
+        ++pos;
+    }
+    return pos < name.size() && name.at(pos) == QLatin1Char('_') ? pos : -1;
+}
+
+// Whether the directory part can start at @p pos: an encoded absolute path
+// ("%2F...") or an empty directory followed by the random part alone.
+bool directoryFollows(const QString &name, qsizetype pos)
+{
+    return QStringView(name).mid(pos).startsWith(QLatin1String("%2F"))
+        || pos == name.size() - ZAutoSaveFileName::RandomLength;
+}
+
+QString decode(QStringView encoded)
+{
+    return QUrl::fromPercentEncoding(encoded.toLatin1());
+}
+
+// The document a stale file name @p name stands for, when no URL is known: a
+// URL without scheme whose path is the decoded directory and file name.
+QUrl documentOf(const QString &name, const ZAutoSaveFileName::Parts &parts)
+{
+    const QString fileName = decode(QStringView(name).left(parts.fileNameEnd)).section(QLatin1Char('/'), -1);
+    QString path = decode(QStringView(name).mid(parts.directoryStart, parts.directoryEnd - parts.directoryStart));
+    // A document in the root directory has "/" as its directory; "//" would
+    // start an authority and make the URL invalid.
+    if (!path.endsWith(QLatin1Char('/'))) {
+        path += QLatin1Char('/');
+    }
+    QUrl url;
+    url.setPath(path + fileName, QUrl::DecodedMode);
+    return url;
+}
+// Whether the stale file @p name, taken apart into @p parts, belongs to the
+// document with the encoded path @p encodedPath and file name
+// @p encodedFileName. Its directory part must be the document's whole
+// directory, so that the files of /home/u/doc.txt are not taken for those of
+// /home/user/doc.txt, unless the name is long enough for the directory part
+// to have been cut: then it must be a leading part of the directory.
+bool belongsTo(const QString &name, const ZAutoSaveFileName::Parts &parts, const QString &encodedPath,
+               const QString &encodedFileName)
+{
+    using namespace ZAutoSaveFileName;
+    const QStringView directory
+        = QStringView(name).mid(parts.directoryStart, parts.directoryEnd - parts.directoryStart);
+    if (!QStringView(encodedPath).startsWith(directory)) {
+        return false;
+    }
+    // A cut keeps at most NameBudget characters of f, s and d, and moves back
+    // by at most 11 to end on a whole character.
+    const qsizetype schemeLength = parts.directoryStart - 1 - parts.fileNameEnd - MarkerLength;
+    if (parts.fileNameEnd + schemeLength + directory.size() > NameBudget - 12) {
+        return true;
+    }
+    const QLatin1String slash("%2F");
+    QStringView rest = QStringView(encodedPath).mid(directory.size());
+    bool separated = directory.isEmpty() || directory.endsWith(slash);
+    while (rest.startsWith(slash)) {
+        rest = rest.mid(slash.size());
+        separated = true;
+    }
+    return separated && rest == encodedFileName;
+}
+} // namespace
+
+QString ZAutoSaveFileName::encode(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QString ZAutoSaveFileName::make(const QUrl &url, const QString &random)
+{
+    const QString f = encode(url.fileName(QUrl::FullyDecoded));
+    const QString s = url.scheme();
+    const QString d = encode(url.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash).path(QUrl::FullyDecoded));
+    const qsizetype max = NameBudget - s.size() - f.size();
+    // With no room left the directory is kept whole: such a name is too long
+    // for any file system, and opening it fails like any other open.
+    const qsizetype kept = max < 0 ? d.size() : cutLength(d, max);
+    return f + random.right(MarkerLength) + s + QLatin1Char('_') + QStringView(d).left(kept) + random;
+}
+
+bool ZAutoSaveFileName::split(const QString &name, const QString &encodedFileName, Parts *parts)
+{
+    if (name.size() < MarkerLength) {
+        return false;
+    }
+    const QStringView marker = QStringView(name).right(MarkerLength);
+    qsizetype end = -1;
+    if (!encodedFileName.isNull()) {
+        if (!name.startsWith(encodedFileName)
+            || QStringView(name).mid(encodedFileName.size()).left(MarkerLength) != marker) {
+            return false;
+        }
+        end = encodedFileName.size();
+    } else {
+        // The marker may occur inside the file name too. The real end of the
+        // file name is followed by the scheme, "_" and the directory; failing
+        // that, by the scheme and "_"; failing that, it is the first occurrence.
+        const qsizetype first = name.indexOf(marker);
+        qsizetype beforeScheme = -1;
+        for (qsizetype at = first; at >= 0 && end < 0; at = name.indexOf(marker, at + 1)) {
+            const qsizetype underscore = schemeEnd(name, at + MarkerLength);
+            if (underscore < 0) {
+                continue;
+            }
+            if (directoryFollows(name, underscore + 1)) {
+                end = at;
+            } else if (beforeScheme < 0) {
+                beforeScheme = at;
+            }
+        }
+        if (end < 0) {
+            end = beforeScheme >= 0 ? beforeScheme : first;
+        }
+    }
+    parts->fileNameEnd = end;
+    const qsizetype underscore = name.indexOf(QLatin1Char('_'), end);
+    parts->directoryStart = underscore < 0 ? name.size() : underscore + 1;
+    parts->directoryEnd = qMax(parts->directoryStart, name.size() - RandomLength);
+    return true;
+}
+
+bool ZAutoSaveFilePrivate::tryLock()
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    const bool written = lock->getLockInfo(&pid, &host, &application);
+    // A stale time of 0 leaves only QLockFile's own test whether the owner
+    // still runs, which it can make for locks written on this host.
+    const bool writtenHere = written && (host.isEmpty() || host == QSysInfo::machineHostName());
+    lock->setStaleLockTime(writtenHere ? 0 : StaleLockTime);
+    const bool locked = lock->tryLock(0);
+    lock->setStaleLockTime(StaleLockTime);
+    return locked;
+}
+
+ZAutoSaveFile::ZAutoSaveFile(const QUrl &filename, QObject *parent)
+    : QFile(parent)
+    , d(new ZAutoSaveFilePrivate)
+{
+    d->managedFile = filename;
+    d->nameChanged = true;
+}
+
+ZAutoSaveFile::ZAutoSaveFile(QObject *parent)
+    : QFile(parent)
+    , d(new ZAutoSaveFilePrivate)
+{ }
+
+ZAutoSaveFile::~ZAutoSaveFile()
+{
+    ZAutoSaveFile::releaseLock();
+}
+
+QUrl ZAutoSaveFile::managedFile() const
+{
+    return d->managedFile;
+}
+
+void ZAutoSaveFile::setManagedFile(const QUrl &filename)
+{
+    releaseLock();
+    // A lock object left from a failed open belongs to the old file's name.
+    d->lock.reset();
+    d->managedFile = filename;
+    d->nameChanged = true;
+}
+
+bool ZAutoSaveFile::open(OpenMode openmode)
+{
+    if (d->managedFile.isEmpty()) {
+        return false;
+    }
+    QString path;
+    if (d->nameChanged) {
+        const QString directory = staleFilesDirectory(
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), QCoreApplication::applicationName());
+        if (!QDir().mkpath(directory)) {
+            return false;
+        }
+        path = directory + QLatin1Char('/')
+            + ZAutoSaveFileName::make(d->managedFile, ZRandom::randomString(ZAutoSaveFileName::RandomLength));
+    } else {
+        path = fileName();
+    }
+    d->nameChanged = false;
+    setFileName(path);
+
+    if (!d->lock) {
+        d->lock = std::make_unique<QLockFile>(path + QLatin1String(".lock"));
+        d->lock->setStaleLockTime(StaleLockTime);
+    }
+    // The lock comes first: opening may truncate the file, which must not
+    // happen to a file that another running instance is writing.
+    const bool lockedNow = !d->lock->isLocked();
+    if (lockedNow && !d->tryLock()) {
+        qCWarning(ZW_COMMONS_LOG) << "Could not lock file:" << path;
+        return false;
+    }
+    if (!QFile::open(openmode)) {
+        if (lockedNow) {
+            d->lock->unlock();
+        }
+        return false;
+    }
+    return true;
+}
+
+void ZAutoSaveFile::releaseLock()
+{
+    if (!d->lock || !d->lock->isLocked()) {
+        return;
+    }
+    d->lock.reset();
+    if (!fileName().isEmpty()) {
+        remove();
+    }
+}
+
+QList<ZAutoSaveFile *> ZAutoSaveFile::staleFiles(const QUrl &url, const QString &applicationName)
+{
+    const QString application = applicationName.isEmpty() ? QCoreApplication::applicationName() : applicationName;
+
+    struct Entry {
+        QString directory;
+        QString name;
+    };
+    QList<Entry> entries;
+    const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    for (const QString &location : locations) {
+        const QDir dir(staleFilesDirectory(location, application));
+        const QString absolute = dir.absolutePath();
+        qCDebug(ZW_COMMONS_LOG) << "Looking in" << absolute;
+        // Hidden ones too: the auto-save file of a document named ".foo" starts with a dot.
+        const QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
+        for (const QString &name : names) {
+            entries.append({ absolute, name });
+        }
+    }
+
+    const bool all = url.isEmpty();
+    const QString encodedFileName = all ? QString() : ZAutoSaveFileName::encode(url.fileName(QUrl::FullyDecoded));
+    const QString encodedPath = all ? QString() : ZAutoSaveFileName::encode(url.path(QUrl::FullyDecoded));
+
+    QList<ZAutoSaveFile *> result;
+    for (const Entry &entry : std::as_const(entries)) {
+        if (entry.name.endsWith(QLatin1String(".lock"))) {
+            continue;
+        }
+        ZAutoSaveFileName::Parts parts;
+        const bool split = ZAutoSaveFileName::split(entry.name, encodedFileName, &parts);
+        QUrl document = url;
+        if (all) {
+            document = split ? documentOf(entry.name, parts) : QUrl();
+        } else {
+            if (!split || !belongsTo(entry.name, parts, encodedPath, encodedFileName)) {
+                continue;
+            }
+        }
+        auto *file = new ZAutoSaveFile(document);
+        file->setFileName(entry.directory + QLatin1Char('/') + entry.name);
+        file->d->nameChanged = false;
+        result.append(file);
+    }
+    return result;
+}
+
+QList<ZAutoSaveFile *> ZAutoSaveFile::allStaleFiles(const QString &applicationName)
+{
+    return staleFiles(QUrl(), applicationName);
+}

@@ -1,0 +1,74 @@
+// zcommons backup FILE [--dir DIR] [--suffix X] [--numbered N]: a backup copy of a file.
+
+#include "command.h"
+
+#include <ZBackup>
+
+#include <QtCore/qfileinfo.h>
+
+#include <limits>
+
+namespace
+{
+int runBackup(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        ZCommonsTool::tr("Copies a file to its backup, replacing an older one, or to backup 1 of a numbered series."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), ZCommonsTool::tr("The file to back up."));
+    const QCommandLineOption dirOption(
+        QStringLiteral("dir"), ZCommonsTool::tr("Put the backup into this directory instead of beside the file."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption suffixOption(QStringLiteral("suffix"),
+                                          ZCommonsTool::tr("Append this to the backup's name (default: ~)."),
+                                          QStringLiteral("SUFFIX"), QStringLiteral("~"));
+    const QCommandLineOption numberedOption(
+        QStringLiteral("numbered"),
+        ZCommonsTool::tr("Keep a series of at most N numbered backups, 1 the newest, moving the older ones up."),
+        QStringLiteral("N"));
+    parser.addOption(dirOption);
+    parser.addOption(suffixOption);
+    parser.addOption(numberedOption);
+    int status = 0;
+    if (!Tool::parse(parser, arguments, &status)) {
+        return status;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 1) {
+        return Tool::fail(ZCommonsTool::tr("backup takes exactly one file"));
+    }
+    const QString file = positional.first();
+    if (!QFileInfo(file).isFile()) {
+        return Tool::fail(ZCommonsTool::tr("\"%1\" is not a file").arg(file));
+    }
+    const QString dir = parser.value(dirOption);
+    if (!dir.isEmpty() && !QFileInfo(dir).isDir()) {
+        return Tool::fail(ZCommonsTool::tr("\"%1\" is not a directory").arg(dir));
+    }
+    const QString suffix = parser.value(suffixOption);
+    const QString stem = dir.isEmpty() ? file : dir + QLatin1Char('/') + QFileInfo(file).fileName();
+
+    QString backup;
+    bool done = false;
+    if (parser.isSet(numberedOption)) {
+        const std::optional<qulonglong> maxBackups = Tool::wholeNumber(
+            parser.value(numberedOption), 0, std::numeric_limits<uint>::max(), QStringLiteral("--numbered"), &status);
+        if (!maxBackups) {
+            return status;
+        }
+        backup = stem + QLatin1String(".1") + suffix;
+        done = ZBackup::numberedBackupFile(file, dir, suffix, uint(*maxBackups));
+    } else {
+        backup = stem + suffix;
+        done = ZBackup::simpleBackupFile(file, dir, suffix);
+    }
+    if (!done) {
+        return Tool::fail(ZCommonsTool::tr("cannot back up \"%1\" to \"%2\"").arg(file, backup));
+    }
+    Tool::out(backup);
+    return 0;
+}
+} // namespace
+
+ZCOMMONS_REGISTER_COMMAND(backup, "backup", QT_TRANSLATE_NOOP("ZCommonsTool", "Makes a backup copy of a file."),
+                          runBackup);

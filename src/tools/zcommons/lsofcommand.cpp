@@ -1,0 +1,37 @@
+// zcommons lsof: the processes that have a directory or its files open.
+
+#include "command.h"
+
+#include <ZListOpenFilesJob>
+
+namespace Tool
+{
+void printProcesses(const QList<ZProcessList::ZProcessInfo> &processes);
+}
+
+namespace
+{
+int runLsof(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        ZCommonsTool::tr("Lists the processes that have the directory, or files in it, open (through lsof)."));
+    parser.addPositionalArgument(QStringLiteral("directory"), ZCommonsTool::tr("The directory to look at."));
+    int status = 0;
+    if (!Tool::parse(parser, arguments, &status)) {
+        return status;
+    }
+    if (parser.positionalArguments().size() != 1) {
+        return Tool::fail(ZCommonsTool::tr("lsof takes exactly one directory"));
+    }
+    auto *job = new ZListOpenFilesJob(parser.positionalArguments().first());
+    if (!job->exec()) {
+        return Tool::fail(job->errorString());
+    }
+    Tool::printProcesses(job->processInfoList());
+    return 0;
+}
+} // namespace
+
+ZCOMMONS_REGISTER_COMMAND(lsof, "lsof", QT_TRANSLATE_NOOP("ZCommonsTool", "Lists the processes that have files open in a directory."),
+                          runLsof);

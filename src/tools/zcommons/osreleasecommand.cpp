@@ -1,0 +1,68 @@
+// zcommons os-release: the operating system's identification.
+
+#include "command.h"
+
+#include <ZOSRelease>
+
+#include <algorithm>
+
+namespace
+{
+int runOsRelease(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(ZCommonsTool::tr("Shows the fields of an os-release file."));
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 ZCommonsTool::tr("The file to read; the system's own when omitted."),
+                                 QStringLiteral("[file]"));
+    int status = 0;
+    if (!Tool::parse(parser, arguments, &status)) {
+        return status;
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1) {
+        return Tool::fail(ZCommonsTool::tr("os-release takes at most one file"));
+    }
+    const ZOSRelease release(positional.value(0));
+    QList<std::pair<QString, QString>> rows{
+        { ZCommonsTool::tr("Name"), release.name() },
+        { ZCommonsTool::tr("Version"), release.version() },
+        { ZCommonsTool::tr("Id"), release.id() },
+        { ZCommonsTool::tr("Related systems"), release.idLike().join(QLatin1String(", ")) },
+        { ZCommonsTool::tr("Code name"), release.versionCodename() },
+        { ZCommonsTool::tr("Version id"), release.versionId() },
+        { ZCommonsTool::tr("Full name"), release.prettyName() },
+        { ZCommonsTool::tr("Colour"), release.ansiColor() },
+        { ZCommonsTool::tr("CPE name"), release.cpeName() },
+        { ZCommonsTool::tr("Home page"), release.homeUrl() },
+        { ZCommonsTool::tr("Documentation"), release.documentationUrl() },
+        { ZCommonsTool::tr("Support"), release.supportUrl() },
+        { ZCommonsTool::tr("Bug reports"), release.bugReportUrl() },
+        { ZCommonsTool::tr("Privacy policy"), release.privacyPolicyUrl() },
+        { ZCommonsTool::tr("Build id"), release.buildId() },
+        { ZCommonsTool::tr("Variant"), release.variant() },
+        { ZCommonsTool::tr("Variant id"), release.variantId() },
+        { ZCommonsTool::tr("Logo"), release.logo() },
+    };
+    // Fields the file leaves empty are left out; the extra keys follow under their own names.
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const auto &row) { return row.second.isEmpty(); }),
+               rows.end());
+    QStringList extras = release.extraKeys();
+    extras.sort();
+    for (const QString &key : std::as_const(extras)) {
+        rows.append({ key, release.extraValue(key) });
+    }
+    Tool::outTable(rows);
+    return 0;
+}
+
+QString osName()
+{
+    return ZOSRelease().prettyName();
+}
+} // namespace
+
+ZCOMMONS_REGISTER_COMMAND(osrelease, "os-release",
+                          QT_TRANSLATE_NOOP("ZCommonsTool", "Shows the operating system's identification."),
+                          runOsRelease);
+ZCOMMONS_REGISTER_INFO(osrelease, 50, QT_TRANSLATE_NOOP("ZCommonsTool", "Operating system"), osName);
