@@ -18,6 +18,7 @@
 #include <QtTest/qtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace
@@ -66,6 +67,9 @@ private Q_SLOTS:
     void pollIntervalFromEnvironment_data();
     void pollIntervalFromEnvironment();
     void nfsPathsArePolled();
+    void pollFrequencyFollowsFastestEntry();
+    void verboseByApplicationName_data();
+    void verboseByApplicationName();
     void refusedPaths();
     void addTwiceRemoveTwice();
     void modifyDeleteRecreate();
@@ -141,6 +145,21 @@ void ZDirWatchTest::init()
     s_messages.clear();
 }
 
+namespace
+{
+// Runs @p work in a new thread, whose private watcher reads the environment
+// as it is now, with debug messages of the watcher recorded.
+bool inNewThread(const std::function<void()> &work)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("zw.commons.zdirwatch.debug=true"));
+    std::unique_ptr<QThread> thread(QThread::create(work));
+    thread->start();
+    const bool finished = thread->wait(eventTimeout);
+    QLoggingCategory::setFilterRules(QString());
+    return finished;
+}
+} // namespace
+
 void ZDirWatchTest::methodFromEnvironment_data()
 {
     QTest::addColumn<QByteArray>("value");
@@ -193,7 +212,6 @@ void ZDirWatchTest::pollIntervalFromEnvironment()
     const QString file = path(QStringLiteral("f"));
     QVERIFY(writeFile(file));
 
-    QLoggingCategory::setFilterRules(QStringLiteral("zw.commons.zdirwatch.debug=true"));
     const QByteArray savedMethod = qgetenv("ZDIRWATCH_METHOD");
     const QByteArray savedInterval = qgetenv("ZDIRWATCH_POLLINTERVAL");
     qputenv("ZDIRWATCH_METHOD", "Stat");
@@ -202,12 +220,9 @@ void ZDirWatchTest::pollIntervalFromEnvironment()
     } else {
         qputenv("ZDIRWATCH_POLLINTERVAL", value);
     }
-    std::unique_ptr<QThread> thread(QThread::create([&file] { ZDirWatch().addFile(file); }));
-    thread->start();
-    const bool finished = thread->wait(eventTimeout);
+    const bool finished = inNewThread([&file] { ZDirWatch().addFile(file); });
     qputenv("ZDIRWATCH_METHOD", savedMethod);
     qputenv("ZDIRWATCH_POLLINTERVAL", savedInterval);
-    QLoggingCategory::setFilterRules(QString());
     QVERIFY(finished);
 
     const QString expected = QStringLiteral(" Setup Stat (freq %1) for \"%2\"").arg(interval).arg(file);
@@ -236,6 +251,75 @@ void ZDirWatchTest::nfsPathsArePolled()
 
     QVERIFY(bumpTime(onNfs));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.events, QStringList{ QLatin1String("dirty ") + onNfs }, eventTimeout);
+}
+
+void ZDirWatchTest::pollFrequencyFollowsFastestEntry()
+{
+    // One timer for all polled entries, at the smallest interval in use; it
+    // slows down again when the watch with the fast entry removes its watches.
+    const QString slow = path(QStringLiteral("slow"));
+    const QString fast = path(QStringLiteral("fast"));
+    QVERIFY(writeFile(slow));
+    QVERIFY(writeFile(fast));
+    const QByteArray saved[] = { qgetenv("ZDIRWATCH_METHOD"), qgetenv("ZDIRWATCH_POLLINTERVAL"),
+                                 qgetenv("ZDIRWATCH_NFSPOLLINTERVAL") };
+    qputenv("ZDIRWATCH_METHOD", "Stat");
+    qputenv("ZDIRWATCH_POLLINTERVAL", "200");
+    qputenv("ZDIRWATCH_NFSPOLLINTERVAL", "2000");
+    ZNetworkMounts::self()->setPaths({ slow }, ZNetworkMounts::NfsPaths);
+    const bool finished = inNewThread([&] {
+        ZDirWatch slowWatch;
+        slowWatch.addFile(slow);
+        auto fastWatch = std::make_unique<ZDirWatch>();
+        fastWatch->addFile(fast);
+        fastWatch.reset();
+    });
+    ZNetworkMounts::self()->setPaths({}, ZNetworkMounts::NfsPaths);
+    qputenv("ZDIRWATCH_METHOD", saved[0]);
+    qputenv("ZDIRWATCH_POLLINTERVAL", saved[1]);
+    qputenv("ZDIRWATCH_NFSPOLLINTERVAL", saved[2]);
+    QVERIFY(finished);
+
+    const QStringList expected{ QStringLiteral("Global Poll Freq is now 2000 msec"),
+                                QStringLiteral("Global Poll Freq is now 200 msec"),
+                                QStringLiteral("Poll Freq now 2000 msec"),
+                                // The last watch leaves: back to the idle frequency.
+                                QStringLiteral("Poll Freq now 3600000 msec") };
+    QStringList seen;
+    for (const QString &message : std::as_const(s_messages)) {
+        if (message.contains(QLatin1String("Poll Freq"))) {
+            seen.append(message);
+        }
+    }
+    QCOMPARE(seen, expected);
+}
+
+void ZDirWatchTest::verboseByApplicationName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("verbose");
+    QTest::newRow("brindleprobe") << QStringLiteral("brindleprobe") << true;
+    QTest::newRow("orvalprobe") << QStringLiteral("orvalprobe") << true;
+    QTest::newRow("another") << QStringLiteral("zdirwatchtest") << false;
+}
+
+void ZDirWatchTest::verboseByApplicationName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, verbose);
+    const QString file = path(QStringLiteral("f"));
+    QVERIFY(writeFile(file));
+    const QString saved = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(name);
+    const bool finished = inNewThread([&] {
+        ZDirWatch watch;
+        watch.addFile(file);
+        watch.addFile(file);
+    });
+    QCoreApplication::setApplicationName(saved);
+    QVERIFY(finished);
+    const bool seen = !s_messages.filter(QStringLiteral("Added already watched Entry")).isEmpty();
+    QCOMPARE(seen, verbose);
 }
 
 void ZDirWatchTest::refusedPaths()
