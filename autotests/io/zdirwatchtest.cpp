@@ -75,6 +75,7 @@ private Q_SLOTS:
     void modifyDeleteRecreate();
     void replacedByRename();
     void movedAwayAndBack();
+    void linkAndTarget();
     void missingTreeAppears();
     void createdFileHasNoSpuriousChange();
     void modificationAheadOfChangeTime();
@@ -445,6 +446,23 @@ void ZDirWatchTest::movedAwayAndBack()
     recorder.events.clear(); // what the moves gave depends on when they were seen
     QVERIFY(bumpTime(file));
     QTRY_COMPARE_WITH_TIMEOUT(recorder.events, QStringList{ QLatin1String("dirty ") + file }, eventTimeout);
+}
+
+void ZDirWatchTest::linkAndTarget()
+{
+    // Both reach one file: each path reports its changes.
+    const QString dir = path(QStringLiteral("d"));
+    const QString link = path(QStringLiteral("link"));
+    QVERIFY(QDir().mkpath(dir));
+    QVERIFY(QFile::link(dir, link));
+    ZDirWatch watch;
+    WatchRecorder recorder(&watch);
+    watch.addDir(dir);
+    watch.addFile(link);
+    QVERIFY(bumpTime(dir));
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.events.size(), 2, eventTimeout);
+    recorder.events.sort();
+    QCOMPARE(recorder.events, QStringList({ QLatin1String("dirty ") + dir, QLatin1String("dirty ") + link }));
 }
 
 void ZDirWatchTest::missingTreeAppears()

@@ -105,6 +105,8 @@ void ZDirWatchPrivate::useQFSWatch(WatchEntry *e)
         if (fsWatcher->addPath(e->path)) {
             e->m_qtWatched = true;
             ++m_qtPaths;
+            e->m_qtInode = e->m_ino;
+            m_qtFiles.insert(quint64(e->m_qtInode), e);
             return;
         }
         // QFileSystemWatcher refuses paths it already watches; this entry's
@@ -164,6 +166,8 @@ void ZDirWatchPrivate::removeWatch(WatchEntry *e)
     }
     e->m_qtWatched = false;
     --m_qtPaths;
+    m_qtFiles.remove(quint64(e->m_qtInode), e);
+    e->m_qtInode = 0;
     if (fsWatcher) {
         if (m_verbose) {
             qCDebug(ZW_DIRWATCH_LOG) << "fsWatcher->removePath" << e->path;
@@ -299,6 +303,30 @@ void ZDirWatchPrivate::fswEventReceived(const QString &path)
         return;
     }
     WatchEntry *e = &it->second;
+    // Other paths that lead to the same file are not reported by the Qt
+    // watcher: handle them as if it had.
+    QStringList aliases;
+    if (e->m_qtWatched) {
+        const quint64 key = e->m_qtInode;
+        for (auto alias = m_qtFiles.constFind(key); alias != m_qtFiles.constEnd() && alias.key() == key; ++alias) {
+            if (alias.value() != e) {
+                aliases.append(alias.value()->path);
+            }
+        }
+    }
+    for (const QString &alias : std::as_const(aliases)) {
+        handleQtNotification(alias);
+    }
+    handleQtNotification(path);
+}
+
+void ZDirWatchPrivate::handleQtNotification(const QString &path)
+{
+    const auto it = m_mapEntries.find(path);
+    if (it == m_mapEntries.end()) {
+        return;
+    }
+    WatchEntry *e = &it->second;
     const int event = scanEntry(e);
     if (m_verbose) {
         qCDebug(ZW_DIRWATCH_LOG) << "scanEntry for" << e->path << "says" << event;
@@ -330,6 +358,6 @@ void ZDirWatchPrivate::fswEventReceived(const QString &path)
         waiting.append(sub->path);
     }
     for (const QString &subPath : std::as_const(waiting)) {
-        fswEventReceived(subPath);
+        handleQtNotification(subPath);
     }
 }

@@ -7,6 +7,7 @@
 
 #include "zdirwatch.h"
 
+#include <QtCore/qhash.h>
 #include <QtCore/qlist.h>
 #include <QtCore/qobject.h>
 #include <QtCore/qset.h>
@@ -64,6 +65,8 @@ public:
     // the watcher, or it is a sub-entry of its parent's entry.
     bool m_qtWatched = false;
     bool m_waitingOnParent = false;
+    // The inode the Qt watcher was given for this path (it follows links).
+    ino_t m_qtInode = 0;
 
     // What was seen when the last watching client stopped; a restart that
     // asks for notification reports what differs from it.
@@ -144,6 +147,11 @@ public:
     bool m_watcherFull = false;
     // How many paths this object has given to the Qt watcher and not taken back.
     qsizetype m_qtPaths = 0;
+    // The entries in the Qt watcher by inode. Paths that lead to the same
+    // file (a link and its target) are watched by the kernel once, and the
+    // Qt watcher reports only one of them. (An inode number shared by files
+    // of two file systems costs a needless scan, nothing more.)
+    QMultiHash<quint64, WatchEntry *> m_qtFiles;
     bool m_verbose = false;
     ZDirWatchThreadSlot *m_slot = nullptr;
 
@@ -153,6 +161,7 @@ public Q_SLOTS:
     void slotRemoveDelayed();
 
 private:
+    void handleQtNotification(const QString &path);
     void useQFSWatch(WatchEntry *e);
     void useStat(WatchEntry *e);
     void setPollFrequency(int newFreq, const char *message);
