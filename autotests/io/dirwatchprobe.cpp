@@ -3,12 +3,15 @@
 //   dirwatchprobe limit DIR N   watch files in DIR with an inotify budget of N
 //                               watches (a new user namespace lowers it)
 //   dirwatchprobe self FILE     use ZDirWatch::self() and leave it to the exit
+//   dirwatchprobe ramfs DIR     mount a ramfs on DIR (in a mount namespace of
+//                               its own) and print the type ZFileSystemType sees
 // Exit status 0: as expected; 77: the machine does not allow the set-up;
 // anything else: a failure, described on standard error.
 
 #include "dirwatchfixture.h"
 
 #include <ZDirWatch>
+#include <ZFileSystemType>
 
 #include <QtCore/qcoreapplication.h>
 #include <QtCore/qdir.h>
@@ -21,6 +24,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace
@@ -38,18 +42,28 @@ bool writeProcFile(const char *path, const QByteArray &text)
     return ok;
 }
 
-// A user namespace of our own, where we may set the inotify limits.
-bool lowerWatchBudget(int watches)
+// A user namespace of our own (and, with @p flags, more namespaces), where
+// we are root.
+bool enterUserNamespace(int flags)
 {
     const QByteArray uid = QByteArray::number(::getuid());
     const QByteArray gid = QByteArray::number(::getgid());
-    if (::unshare(CLONE_NEWUSER) != 0) {
+    if (::unshare(CLONE_NEWUSER | flags) != 0) {
         std::fprintf(stderr, "cannot create a user namespace: %s\n", std::strerror(errno));
         return false;
     }
     if (!writeProcFile("/proc/self/setgroups", "deny") || !writeProcFile("/proc/self/uid_map", "0 " + uid + " 1")
         || !writeProcFile("/proc/self/gid_map", "0 " + gid + " 1")) {
         std::fprintf(stderr, "cannot map the user into the namespace: %s\n", std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// Where we may set the inotify limits.
+bool lowerWatchBudget(int watches)
+{
+    if (!enterUserNamespace(0)) {
         return false;
     }
     if (!writeProcFile("/proc/sys/user/max_inotify_watches", QByteArray::number(watches))) {
@@ -195,6 +209,19 @@ int main(int argc, char **argv)
         }
         QCoreApplication app(argc, argv);
         return runLimit(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    }
+    if (mode == "ramfs") {
+        if (!enterUserNamespace(CLONE_NEWNS)) {
+            return cannotSetUp;
+        }
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("zw6-ramfs", argv[2], "ramfs", 0, nullptr) != 0) {
+            std::fprintf(stderr, "cannot mount a ramfs: %s\n", std::strerror(errno));
+            return cannotSetUp;
+        }
+        const ZFileSystemType::Type type = ZFileSystemType::fileSystemType(QString::fromLocal8Bit(argv[2]));
+        std::printf("%d %s\n", int(type), qPrintable(ZFileSystemType::fileSystemName(type)));
+        return 0;
     }
     if (mode == "self") {
         QCoreApplication app(argc, argv);

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void typeFromSettings();
     void typeOfRealMounts_data();
     void typeOfRealMounts();
+    void typeOfRamfs();
     void displayNames_data();
     void displayNames();
 
@@ -290,6 +291,27 @@ void ZNetworkMountsTest::typeOfRealMounts()
     };
     const ZFileSystemType::Type expected = known.value(name, ZFileSystemType::TypeOther);
     QCOMPARE(ZFileSystemType::fileSystemType(path), expected);
+}
+
+void ZNetworkMountsTest::typeOfRamfs()
+{
+    // A file system with a magic number of its own, mounted for real in a
+    // helper's own namespaces.
+    QTemporaryDir mountPoint;
+    QVERIFY(mountPoint.isValid());
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), m_home.path()); // no settings of the machine's user
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(DIRWATCHPROBE_PATH), { QStringLiteral("ramfs"), mountPoint.path() });
+    QVERIFY(probe.waitForFinished(60000));
+    const QString errors = QString::fromLocal8Bit(probe.readAllStandardError()).trimmed();
+    if (probe.exitCode() == 77) {
+        QSKIP(qPrintable(QLatin1String("no mount namespace for a ramfs here: ") + errors));
+    }
+    QCOMPARE(probe.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed(),
+             QStringLiteral("%1 RAMFS").arg(int(ZFileSystemType::TypeRamfs)));
 }
 
 void ZNetworkMountsTest::displayNames_data()
