@@ -242,10 +242,11 @@ void ZDirWatchPrivate::addEntry(ZDirWatch *instance, const QString &givenPath, W
 
     const QByteArray native = QFile::encodeName(path);
     struct stat buf;
-    const bool exists = ::stat(native.constData(), &buf) == 0;
+    const bool exists = zDirWatchStat(native, &buf);
 
     WatchEntry &e = m_mapEntries[path];
     e.path = path;
+    e.nativePath = native;
     if (exists) {
         e.isDir = S_ISDIR(buf.st_mode);
         if (e.isDir && !isDir) {
@@ -456,7 +457,7 @@ bool ZDirWatchPrivate::restartEntryScan(ZDirWatch *instance, WatchEntry *e, bool
     if (wasWatching == 0) {
         if (!notify) {
             struct stat buf;
-            if (zDirWatchStat(e->path, &buf)) {
+            if (zDirWatchStat(e->nativePath, &buf)) {
                 e->m_ctime = zDirWatchChangeTime(buf);
                 e->m_status = WatchEntry::Normal;
                 if (m_verbose) {

@@ -40,11 +40,6 @@ int intervalFromEnvironment(const char *name, int defaultValue)
 std::atomic<bool> s_limitWarned{ false };
 } // namespace
 
-bool zDirWatchStat(const QString &path, struct stat *buf)
-{
-    return ::stat(QFile::encodeName(path).constData(), buf) == 0;
-}
-
 ZDirWatchPrivate::ZDirWatchPrivate()
     : m_preferredMethod(methodFromEnvironment("ZDIRWATCH_METHOD", "inotify"))
     , m_nfsPreferredMethod(methodFromEnvironment("ZDIRWATCH_NFSMETHOD", "Stat"))
@@ -113,7 +108,7 @@ void ZDirWatchPrivate::useQFSWatch(WatchEntry *e)
         // path is not among them, so the kernel refused it.
         const int error = errno;
         struct stat buf;
-        if (!zDirWatchStat(e->path, &buf)) {
+        if (!zDirWatchStat(e->nativePath, &buf)) {
             // Gone meanwhile: polling sees the deletion and any re-creation.
             useStat(e);
             return;
@@ -192,7 +187,7 @@ int ZDirWatchPrivate::scanEntry(WatchEntry *e)
     }
 
     struct stat buf;
-    if (!zDirWatchStat(e->path, &buf)) {
+    if (!zDirWatchStat(e->nativePath, &buf)) {
         e->m_nlink = 0;
         e->m_ino = 0;
         e->m_status = WatchEntry::NonExistent;
@@ -303,6 +298,10 @@ void ZDirWatchPrivate::fswEventReceived(const QString &path)
         return;
     }
     WatchEntry *e = &it->second;
+    if (m_qtFiles.count(quint64(e->m_qtInode)) < 2) {
+        handleQtNotification(e);
+        return;
+    }
     // Other paths that lead to the same file are not reported by the Qt
     // watcher: handle them as if it had.
     QStringList aliases;
@@ -314,19 +313,18 @@ void ZDirWatchPrivate::fswEventReceived(const QString &path)
             }
         }
     }
-    for (const QString &alias : std::as_const(aliases)) {
-        handleQtNotification(alias);
+    aliases.append(path);
+    // Handling one may remove others: look each up afresh.
+    for (const QString &each : std::as_const(aliases)) {
+        const auto found = m_mapEntries.find(each);
+        if (found != m_mapEntries.end()) {
+            handleQtNotification(&found->second);
+        }
     }
-    handleQtNotification(path);
 }
 
-void ZDirWatchPrivate::handleQtNotification(const QString &path)
+void ZDirWatchPrivate::handleQtNotification(WatchEntry *e)
 {
-    const auto it = m_mapEntries.find(path);
-    if (it == m_mapEntries.end()) {
-        return;
-    }
-    WatchEntry *e = &it->second;
     const int event = scanEntry(e);
     if (m_verbose) {
         qCDebug(ZW_DIRWATCH_LOG) << "scanEntry for" << e->path << "says" << event;
@@ -358,6 +356,9 @@ void ZDirWatchPrivate::handleQtNotification(const QString &path)
         waiting.append(sub->path);
     }
     for (const QString &subPath : std::as_const(waiting)) {
-        handleQtNotification(subPath);
+        const auto found = m_mapEntries.find(subPath);
+        if (found != m_mapEntries.end()) {
+            handleQtNotification(&found->second);
+        }
     }
 }

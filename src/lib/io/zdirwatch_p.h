@@ -23,8 +23,11 @@
 class QFileSystemWatcher;
 struct ZDirWatchThreadSlot;
 
-// stat() of @p path in the local encoding; any failure counts as "not there".
-bool zDirWatchStat(const QString &path, struct stat *buf);
+// stat() of a path in the local encoding; any failure counts as "not there".
+inline bool zDirWatchStat(const QByteArray &nativePath, struct stat *buf)
+{
+    return ::stat(nativePath.constData(), buf) == 0;
+}
 // The time a scan compares: the later of status-change and modification time.
 inline time_t zDirWatchChangeTime(const struct stat &buf)
 {
@@ -50,6 +53,7 @@ public:
     // Entries that wait for something to appear below this directory.
     QList<WatchEntry *> m_entries;
     QString path;
+    QByteArray nativePath; // path in the local encoding, for the scans
     // The later of status-change and modification time, in whole seconds;
     // -1 when unknown, not existing, or while nobody watches.
     time_t m_ctime = -1;
@@ -161,7 +165,7 @@ public Q_SLOTS:
     void slotRemoveDelayed();
 
 private:
-    void handleQtNotification(const QString &path);
+    void handleQtNotification(WatchEntry *e);
     void useQFSWatch(WatchEntry *e);
     void useStat(WatchEntry *e);
     void setPollFrequency(int newFreq, const char *message);
