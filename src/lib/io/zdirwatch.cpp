@@ -326,9 +326,7 @@ void ZDirWatchPrivate::addEntry(ZDirWatch *instance, const QString &givenPath, W
 
 void ZDirWatchPrivate::removeEntry(ZDirWatch *instance, const QString &path, WatchEntry *subEntry)
 {
-    if (m_verbose) {
-        qCDebug(ZW_DIRWATCH_LOG) << "path=" << path << "sub_entry:" << static_cast<const void *>(subEntry);
-    }
+    qCDebug(ZW_DIRWATCH_LOG) << "path=" << path << "sub_entry:" << static_cast<const void *>(subEntry);
     if (WatchEntry *e = entry(path)) {
         removeEntry(instance, e, subEntry);
     }
