@@ -10,6 +10,15 @@
 //   zsdchelper limited NAME SIZE KEY VALUE            with an address space only a
 //       little larger than it uses, opens NAME with SIZE and no item size,
 //       inserts and finds KEY; exit 0 when both worked
+//   zsdchelper diskfull NAME SIZE FILLER              opens NAME with SIZE, stores
+//       items, fills the disk with the file FILLER, then goes on storing and
+//       finding items, and opens a second cache NAME-late on the full disk;
+//       exit 0 when every item was stored and found whole
+//   zsdchelper race NAME SIZE MINE OTHERS BARRIER     waits until it and the
+//       processes named in the comma-separated OTHERS have counted themselves
+//       in the first word of the file BARRIER, opens NAME with SIZE, stores
+//       MINE and waits (10 s at most each) until every one of OTHERS is
+//       there; exit 0 when all were found
 //   zsdchelper hold NAME [damage]                     takes the segment's mutex
 //       directly in the file, with "damage" gives the last page to entry 0 (as a
 //       writer dying half-way might leave it), prints "held" and sleeps until
@@ -130,6 +139,86 @@ int stress(ZSharedDataCache &cache, quint32 seed, int iterations, int keys)
     return 0;
 }
 
+// Stores @p count items of about 40 kB under different keys, so that they
+// take pages never written before, and finds each of them again, whole.
+int storeAndFind(ZSharedDataCache &cache, int count, char fill)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString key = ZSDCTestValue::key(i);
+        const QByteArray value = key.toUtf8() + QByteArray(40000, fill);
+        QByteArray found;
+        if (!cache.insert(key, value) || !cache.find(key, &found)) {
+            std::fprintf(stderr, "%s was not stored\n", qPrintable(key));
+            return 1;
+        }
+        if (found != value) {
+            std::fprintf(stderr, "%s came back changed\n", qPrintable(key));
+            return 2;
+        }
+    }
+    return 0;
+}
+
+int diskFull(const QString &name, unsigned int size, const QString &filler)
+{
+    ZSharedDataCache cache(name, size, 0);
+    if (const int status = storeAndFind(cache, 20, 'a')) {
+        return status;
+    }
+    QFile file(filler);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return 3;
+    }
+    // Down to the last byte, so that no page of room is left.
+    for (const qsizetype blockSize : { 65536, 4096, 1 }) {
+        const QByteArray block(blockSize, 'f');
+        while (file.write(block) == block.size() && file.flush()) { }
+    }
+    file.close();
+    say("full");
+    if (const int status = storeAndFind(cache, 300, 'b')) {
+        return status;
+    }
+    ZSharedDataCache late(name + QLatin1String("-late"), size, 0);
+    return storeAndFind(late, 100, 'c');
+}
+
+int race(const QString &name, unsigned int size, const QString &mine, const QStringList &others, const QString &barrier)
+{
+    // All processes open the cache at the same moment: each counts itself in
+    // the shared word of the file @p barrier, then spins until all have.
+    const int fd = ::open(QFile::encodeName(barrier).constData(), O_RDWR | O_CLOEXEC);
+    void *word = fd < 0 ? MAP_FAILED : ::mmap(nullptr, sizeof(int), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (word == MAP_FAILED) {
+        return 3;
+    }
+    auto *count = static_cast<int *>(word);
+    __atomic_add_fetch(count, 1, __ATOMIC_ACQ_REL);
+    for (long spin = 0; __atomic_load_n(count, __ATOMIC_ACQUIRE) < others.size() + 1; ++spin) {
+        if (spin > 1000000000) {
+            return 3;
+        }
+    }
+    ZSharedDataCache cache(name, size, 0);
+    if (!cache.insert(mine, mine.toUtf8())) {
+        return 1;
+    }
+    // Reaches far into the segment; refused when another process made the
+    // cache smaller.
+    cache.insert(mine + QLatin1String("-large"), QByteArray(qsizetype(size / 4), 'l'));
+    for (const QString &other : others) {
+        QByteArray value;
+        for (int round = 0; round < 10000 && !cache.find(other, &value); ++round) {
+            ::usleep(1000);
+        }
+        if (value != other.toUtf8()) {
+            std::fprintf(stderr, "%s never appeared\n", qPrintable(other));
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int probe(ZSharedDataCache &cache)
 {
     char line[16];
@@ -151,6 +240,12 @@ int main(int argc, char **argv)
     }
     if (args.size() == 6 && args.at(1) == QLatin1String("limited")) {
         return limited(args.at(2), args.at(3).toUInt(), args.at(4), args.at(5).toUtf8());
+    }
+    if (args.size() == 5 && args.at(1) == QLatin1String("diskfull")) {
+        return diskFull(args.at(2), args.at(3).toUInt(), args.at(4));
+    }
+    if (args.size() == 7 && args.at(1) == QLatin1String("race")) {
+        return race(args.at(2), args.at(3).toUInt(), args.at(4), args.at(5).split(QLatin1Char(',')), args.at(6));
     }
     if (args.size() < 5) {
         return 3;

@@ -5,8 +5,8 @@
 
 #include <QtCore/qelapsedtimer.h>
 #include <QtCore/qfileinfo.h>
-#include <QtCore/qstandardpaths.h>
 #include <QtCore/qprocess.h>
+#include <QtCore/qstandardpaths.h>
 #include <QtCore/qtemporarydir.h>
 #include <QtTest/qtest.h>
 
@@ -35,7 +35,8 @@ private Q_SLOTS:
     void largerSegmentAdopted();
     void addressSpaceRunsShort();
     void replacedFileIsFollowed();
-    void toolCommands();
+    void diskFilledWhileInUse();
+    void differentSizesRace();
 
 private:
     QString name() const { return QLatin1String(QTest::currentTestFunction()); }
@@ -389,54 +390,61 @@ void ZSharedDataCacheProcessTest::replacedFileIsFollowed()
     QCOMPARE(output, QByteArrayLiteral("again"));
 }
 
-void ZSharedDataCacheProcessTest::toolCommands()
+// A cache on a small file system that another program fills while the
+// cache is in use: no write through the mapping may fault (SIGBUS), and a
+// cache opened on the full disk works from memory.
+void ZSharedDataCacheProcessTest::diskFilledWhileInUse()
 {
-#ifndef ZCOMMONS_TOOL
-    QSKIP("the zcommons tool is not built");
-#else
-    auto tool = [this](const QStringList &arguments, const QByteArray &input, QByteArray *output) {
-        // The tool is no test: point its cache location at the test's.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"),
-                           QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(ZCOMMONS_TOOL), QStringList{ QStringLiteral("cache"), name() } + arguments);
-        process.write(input);
-        process.closeWriteChannel();
-        if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit) {
-            return -1;
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), { QStringLiteral("-rm"), QStringLiteral("true") });
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0) {
+        QSKIP("no private mount namespace for a small tmpfs here: \"unshare -rm true\" fails");
+    }
+    QTemporaryDir mountPoint;
+    QVERIFY(mountPoint.isValid());
+    QProcess helper;
+    helper.start(QStringLiteral("unshare"),
+                 { QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"),
+                   QStringLiteral("mount -t tmpfs -o size=20m zsdctest \"$1\" && HOME=\"$1\" exec \"$2\" diskfull "
+                                  "\"$3\" 16777216 \"$1/filler\""),
+                   QStringLiteral("sh"), mountPoint.path(), QStringLiteral(ZSDC_HELPER), name() });
+    QVERIFY(helper.waitForFinished(60000));
+    const QByteArray errors = helper.readAllStandardError();
+    QVERIFY2(helper.exitStatus() == QProcess::NormalExit, errors.constData());
+    QVERIFY2(helper.readAllStandardOutput().contains("full"), errors.constData());
+    QVERIFY2(helper.exitCode() == 0, errors.constData());
+}
+
+// Processes opening a fresh cache with different sizes at the same moment:
+// none crashes, and they all end up sharing one file.
+void ZSharedDataCacheProcessTest::differentSizesRace()
+{
+    const QStringList keys{ QStringLiteral("8"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("2") };
+    QTemporaryDir scratch;
+    const QString barrier = scratch.filePath(QStringLiteral("barrier"));
+    for (int trial = 0; trial < 100; ++trial) {
+        ZSharedDataCache::deleteCache(name());
+        QFile word(barrier);
+        QVERIFY(word.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(word.write(QByteArray(sizeof(int), '\0')), qint64(sizeof(int)));
+        word.close();
+        std::vector<std::unique_ptr<QProcess>> processes;
+        for (const QString &key : keys) {
+            QStringList others = keys;
+            others.removeOne(key);
+            processes.push_back(start({ QStringLiteral("race"), name(), QString::number(key.toUInt() * 1024 * 1024),
+                                        key, others.join(QLatin1Char(',')), barrier }));
         }
-        *output = process.readAllStandardOutput();
-        return process.exitCode();
-    };
-    QByteArray output;
-    QCOMPARE(tool({ QStringLiteral("stats") }, {}, &output), 1);
-    QVERIFY(!QFile::exists(ZSDCFile::path(name())));
-
-    const QByteArray binary("bytes\0with a zero\n", 19);
-    QCOMPARE(tool({ QStringLiteral("insert"), QStringLiteral("some key") }, binary, &output), 0);
-    QCOMPARE(tool({ QStringLiteral("find"), QStringLiteral("some key") }, {}, &output), 0);
-    QCOMPARE(output, binary);
-    QCOMPARE(tool({ QStringLiteral("find"), QStringLiteral("other key") }, {}, &output), 1);
-    QVERIFY(output.isEmpty());
-
-    ZSharedDataCache cache(name(), 0, 0);
-    QByteArray value;
-    QVERIFY(cache.find(QStringLiteral("some key"), &value));
-    QCOMPARE(value, binary);
-
-    QCOMPARE(tool({ QStringLiteral("stats") }, {}, &output), 0);
-    QVERIFY2(output.contains("1048576") && output.contains("255 of 256") && output.contains("Entries:         1")
-                 && output.contains("EvictByDefault"),
-             output.constData());
-
-    QCOMPARE(tool({ QStringLiteral("clear") }, {}, &output), 0);
-    QVERIFY(!cache.contains(QStringLiteral("some key")));
-    QCOMPARE(tool({ QStringLiteral("delete") }, {}, &output), 0);
-    QVERIFY(!QFile::exists(ZSDCFile::path(name())));
-    QCOMPARE(tool({ QStringLiteral("bogus") }, {}, &output), 1);
-#endif
+        for (const auto &process : processes) {
+            QVERIFY(process->waitForFinished(60000));
+            const QByteArray errors = process->readAllStandardError();
+            QVERIFY2(process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0,
+                     qPrintable(QStringLiteral("trial %1: exit %2 %3")
+                                    .arg(trial)
+                                    .arg(process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1)
+                                    .arg(QString::fromLocal8Bit(errors))));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(ZSharedDataCacheProcessTest)

@@ -5,8 +5,12 @@
 
 #include <QtCore/qdir.h>
 #include <QtCore/qfileinfo.h>
-#include <QtCore/qstandardpaths.h>
+#include <QtCore/qhash.h>
 #include <QtCore/qrandom.h>
+#include <QtCore/qregularexpression.h>
+#include <QtCore/qscopeguard.h>
+#include <QtCore/qset.h>
+#include <QtCore/qstandardpaths.h>
 #include <QtCore/qtemporarydir.h>
 #include <QtTest/qtest.h>
 
@@ -14,6 +18,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 class ZSharedDataCacheTest : public QObject
 {
@@ -47,9 +52,18 @@ private Q_SLOTS:
     void anonymousFallback();
     void nameWithDirectories();
     void sizeBeyondLimits();
+    void reinsertedKeyLeavesNoStaleEntry();
+    void largeInsertEvicts();
+    void loneSurrogateKeys();
+    void unsafeFileIsReplaced_data();
+    void unsafeFileIsReplaced();
+    void unsafeFileInReadOnlyDirectory();
+    void refusedNames_data();
+    void refusedNames();
 
 private:
     QString name() const;
+    QHash<QString, quint32> hashesOf(const QStringList &keys);
 
     QTemporaryDir m_home;
 };
@@ -657,6 +671,301 @@ void ZSharedDataCacheTest::sizeBeyondLimits()
     cache.setTimestamp(5);
     QCOMPARE(cache.timestamp(), 0u);
     QVERIFY(!QFile::exists(ZSDCFile::path(name())));
+}
+
+// Key hashes, read from the entries a scratch cache stored them in.
+QHash<QString, quint32> ZSharedDataCacheTest::hashesOf(const QStringList &keys)
+{
+    const QString scratch = name() + QLatin1String("-hashes");
+    ZSharedDataCache::deleteCache(scratch);
+    QHash<QString, quint32> hashes;
+    {
+        ZSharedDataCache cache(scratch, 16 * megabyte, 0);
+        for (const QString &key : keys) {
+            cache.insert(key, QByteArrayLiteral("h"));
+        }
+    }
+    const ZSDCFile file(scratch);
+    for (const QString &key : keys) {
+        const int position = positionOf(file, key);
+        if (position >= 0) {
+            hashes.insert(key, file.entry(quint32(position)).keyHash);
+        }
+    }
+    ZSharedDataCache::deleteCache(scratch);
+    return hashes;
+}
+
+// K is stored at its second probe position because another key A holds the
+// first; A is evicted, and K stored again takes the first position. When the
+// new K is evicted in turn, the old K must not come back.
+void ZSharedDataCacheTest::reinsertedKeyLeavesNoStaleEntry()
+{
+    QStringList candidates;
+    for (int i = 0; i < 300; ++i) {
+        candidates.append(ZSDCTestValue::key(i));
+    }
+    const QHash<QString, quint32> hashes = hashesOf(candidates);
+    constexpr quint32 indexCount = 128;
+    // A and K share the home position; F, G and H each have one of their own.
+    QString a;
+    QString k;
+    QStringList others;
+    QHash<quint32, QString> byHome;
+    for (const QString &key : candidates) {
+        if (!hashes.contains(key)) {
+            continue;
+        }
+        const quint32 home = hashes.value(key) % indexCount;
+        if (a.isEmpty() && byHome.contains(home) && hashes.value(byHome.value(home)) != hashes.value(key)) {
+            a = byHome.value(home);
+            k = key;
+        }
+        byHome.insert(home, key);
+    }
+    QVERIFY(!k.isEmpty());
+    const quint32 home = hashes.value(k) % indexCount;
+    QSet<quint32> taken{ home, (hashes.value(k) + 1) % indexCount };
+    for (const QString &key : candidates) {
+        const quint32 keyHome = hashes.value(key) % indexCount;
+        if (others.size() < 3 && hashes.contains(key) && !taken.contains(keyHome)) {
+            others.append(key);
+            taken.insert(keyHome);
+        }
+    }
+    QCOMPARE(others.size(), 3);
+    const QString &f = others.at(0);
+    const QString &g = others.at(1);
+    const QString &h = others.at(2);
+
+    ZSharedDataCache cache(name(), 0, 0);
+    cache.setEvictionPolicy(ZSharedDataCache::EvictByUseCount);
+    QVERIFY(cache.insert(a, QByteArrayLiteral("a")));
+    QVERIFY(cache.insert(k, QByteArrayLiteral("old")));
+    ZSDCFile file(name());
+    QCOMPARE(positionOf(file, a), int(home));
+    QCOMPARE(positionOf(file, k), int((hashes.value(k) + 1) % indexCount));
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(cache.find(k, nullptr));
+    }
+    QVERIFY(cache.insert(f, valueFilling(f, 200, 4096, 'f')));
+    QVERIFY(cache.find(f, nullptr));
+    QVERIFY(cache.find(f, nullptr));
+    // Evicts A and F, the two least used.
+    QVERIFY(cache.insert(g, valueFilling(g, 150, 4096, 'g')));
+    QVERIFY(!cache.contains(a));
+    QVERIFY(!cache.contains(f));
+
+    QVERIFY(cache.insert(k, QByteArrayLiteral("new")));
+    file.reload();
+    QCOMPARE(positionOf(file, k), int(home));
+    QByteArray value;
+    QVERIFY(cache.find(k, &value));
+    QCOMPARE(value, QByteArrayLiteral("new"));
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(cache.find(g, nullptr));
+    }
+    // Evicts the new K and G.
+    QVERIFY(cache.insert(h, valueFilling(h, 200, 4096, 'h')));
+    QVERIFY(!cache.contains(g));
+    value.clear();
+    QVERIFY2(!cache.find(k, &value), value.constData());
+}
+
+// An item that fits once others are evicted is stored, even when eviction
+// would stop early because free pages abound.
+void ZSharedDataCacheTest::largeInsertEvicts()
+{
+    ZSharedDataCache cache(name(), 0, 0);
+    const QString first = QStringLiteral("first");
+    const QString second = QStringLiteral("second");
+    QVERIFY(cache.insert(first, valueFilling(first, 100, 4096, '1')));
+    QVERIFY(cache.insert(second, valueFilling(second, 200, 4096, '2')));
+    QByteArray value;
+    QVERIFY(cache.find(second, &value));
+    QCOMPARE(value, valueFilling(second, 200, 4096, '2'));
+    QVERIFY(!cache.contains(first));
+}
+
+// Lone surrogates would all become the same character in UTF-8, so keys
+// differing only in them would share one item.
+void ZSharedDataCacheTest::loneSurrogateKeys()
+{
+    ZSharedDataCache cache(name(), 0, 0);
+    const QString high = QString(QChar(0xd800)) + QLatin1Char('x');
+    const QString low = QString(QChar(0xdc00)) + QLatin1Char('x');
+    const QRegularExpression warning(QStringLiteral("^Refusing the cache key .* lone surrogate"));
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    QVERIFY(!cache.insert(high, QByteArrayLiteral("high")));
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    QByteArray value("untouched");
+    QVERIFY(!cache.find(low, &value));
+    QCOMPARE(value, QByteArrayLiteral("untouched"));
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    QVERIFY(!cache.contains(high));
+    QCOMPARE(cache.entryCount(), 0u);
+
+    // A surrogate pair is a character like any other.
+    const QString pair = QString::fromUcs4(U"\U0001F600x");
+    QVERIFY(cache.insert(pair, QByteArrayLiteral("pair")));
+    QVERIFY(cache.find(pair, &value));
+    QCOMPARE(value, QByteArrayLiteral("pair"));
+}
+
+void ZSharedDataCacheTest::unsafeFileIsReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("symbolic link") << QStringLiteral("symlink");
+    QTest::newRow("group writable") << QStringLiteral("group");
+    QTest::newRow("other writable") << QStringLiteral("other");
+    QTest::newRow("second name") << QStringLiteral("hardlink");
+    QTest::newRow("foreign owner") << QStringLiteral("foreign");
+}
+
+// A file at the cache's path that is a link, or that another account could
+// have written, is neither followed nor trusted: a fresh private file takes
+// its place, and what stood there stays as it was.
+void ZSharedDataCacheTest::unsafeFileIsReplaced()
+{
+    QFETCH(QString, kind);
+    const QString path = ZSharedDataCache::fileName(name());
+    const QString other = m_home.filePath(name() + QLatin1String(".other"));
+    QFile::remove(other);
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    if (kind == QLatin1String("symlink")) {
+        QFile notes(other);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("my notes\n");
+        notes.close();
+        QVERIFY(QFile::link(other, path));
+    } else {
+        {
+            ZSharedDataCache planted(name(), 0, 0);
+            QVERIFY(planted.insert(QStringLiteral("key"), QByteArrayLiteral("planted")));
+        }
+        if (kind == QLatin1String("hardlink")) {
+            QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+        } else if (kind == QLatin1String("foreign")) {
+            if (::geteuid() != 0) {
+                QSKIP("only the superuser can give a file to another account");
+            }
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        } else {
+            const mode_t mode = kind == QLatin1String("group") ? 0620 : 0602;
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        }
+    }
+    QFile before(kind == QLatin1String("symlink") || kind == QLatin1String("hardlink") ? other : path);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray otherBytes = before.readAll();
+    before.close();
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is no regular file of this user")));
+    ZSharedDataCache cache(name(), 0, 0);
+    QVERIFY(!cache.contains(QStringLiteral("key")));
+    QVERIFY(cache.insert(QStringLiteral("key"), QByteArrayLiteral("mine")));
+    QByteArray value;
+    QVERIFY(cache.find(QStringLiteral("key"), &value));
+    QCOMPARE(value, QByteArrayLiteral("mine"));
+
+    struct stat info;
+    QCOMPARE(::lstat(QFile::encodeName(path).constData(), &info), 0);
+    QVERIFY(S_ISREG(info.st_mode));
+    QCOMPARE(info.st_mode & 0777, 0600u);
+    QCOMPARE(info.st_nlink, nlink_t(1));
+    QCOMPARE(info.st_uid, ::geteuid());
+    if (kind == QLatin1String("symlink") || kind == QLatin1String("hardlink")) {
+        QFile after(other);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), otherBytes);
+    }
+    // Another object shares the new file.
+    ZSharedDataCache second(name(), 0, 0);
+    QVERIFY(second.find(QStringLiteral("key"), &value));
+    QCOMPARE(value, QByteArrayLiteral("mine"));
+}
+
+// Where an unsafe file cannot be removed, the cache lives in memory of its
+// own and leaves the file alone.
+void ZSharedDataCacheTest::unsafeFileInReadOnlyDirectory()
+{
+    if (::geteuid() == 0) {
+        QSKIP("the superuser may remove files from read-only directories");
+    }
+    const QString nested = QStringLiteral("readonly/") + name();
+    const QString path = ZSharedDataCache::fileName(nested);
+    const QByteArray directory = QFile::encodeName(QFileInfo(path).absolutePath());
+    {
+        ZSharedDataCache planted(nested, 0, 0);
+        QVERIFY(planted.insert(QStringLiteral("key"), QByteArrayLiteral("planted")));
+    }
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    QCOMPARE(::chmod(directory.constData(), 0500), 0);
+    const auto restore = qScopeGuard([&directory, &path] {
+        ::chmod(directory.constData(), 0700);
+        QFile::remove(path);
+    });
+
+    ZSharedDataCache cache(nested, 0, 0);
+    QVERIFY(!cache.contains(QStringLiteral("key")));
+    QVERIFY(cache.insert(QStringLiteral("key"), QByteArrayLiteral("mine")));
+    ZSharedDataCache second(nested, 0, 0);
+    QVERIFY(!second.contains(QStringLiteral("key")));
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0666u);
+}
+
+void ZSharedDataCacheTest::refusedNames_data()
+{
+    QTest::addColumn<QString>("cacheName");
+    // Where a file of that name would have gone, relative to the cache location.
+    QTest::addColumn<QString>("wouldBe");
+
+    QTest::newRow("empty") << QString() << QStringLiteral(".zcache");
+    QTest::newRow("absolute") << m_home.filePath(QStringLiteral("absolute")) << QString();
+    QTest::newRow("parent") << QStringLiteral("../escaped") << QStringLiteral("../escaped.zcache");
+    QTest::newRow("inner parent") << QStringLiteral("sub/../../escaped") << QStringLiteral("../escaped.zcache");
+    QTest::newRow("nul") << (QStringLiteral("before") + QChar(0) + QStringLiteral("after")) << QStringLiteral("before");
+}
+
+// A name that would put the file outside the cache location, or be cut short
+// by the system, gives a cache in memory of its own, with a warning.
+void ZSharedDataCacheTest::refusedNames()
+{
+    QFETCH(QString, cacheName);
+    QFETCH(QString, wouldBe);
+    const QString location = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString outside = wouldBe.isEmpty() ? cacheName + QLatin1String(".zcache")
+                                              : QDir::cleanPath(location + QLatin1Char('/') + wouldBe);
+    QFile::remove(outside);
+    if (wouldBe == QLatin1String("before")) {
+        // What the name would be cut to is another cache's file.
+        ZSharedDataCache before(QStringLiteral("before"), 0, 0);
+        QVERIFY(before.insert(QStringLiteral("key"), QByteArrayLiteral("before")));
+    }
+    const QFileInfo outsideBefore(outside);
+    const qint64 sizeBefore = outsideBefore.exists() ? outsideBefore.size() : -1;
+
+    const QRegularExpression warning(QStringLiteral("^Refusing the cache name"));
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    ZSharedDataCache cache(cacheName, 0, 0);
+    QVERIFY(cache.insert(QStringLiteral("key"), QByteArrayLiteral("value")));
+    QByteArray value;
+    QVERIFY(cache.find(QStringLiteral("key"), &value));
+    QCOMPARE(value, QByteArrayLiteral("value"));
+    QCOMPARE(QFileInfo(outside).exists() ? QFileInfo(outside).size() : -1, sizeBefore);
+    QVERIFY(ZSharedDataCache::fileName(cacheName).isEmpty());
+    QVERIFY(!ZSharedDataCache::exists(cacheName));
+
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    ZSharedDataCache second(cacheName, 0, 0);
+    QVERIFY(!second.contains(QStringLiteral("key")));
+    if (sizeBefore >= 0) {
+        QTest::ignoreMessage(QtWarningMsg, warning);
+        ZSharedDataCache::deleteCache(cacheName);
+        QVERIFY(QFile::exists(outside));
+    }
 }
 
 QTEST_GUILESS_MAIN(ZSharedDataCacheTest)

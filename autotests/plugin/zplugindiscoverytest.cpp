@@ -280,6 +280,27 @@ private Q_SLOTS:
         QTest::newRow("static of another directory") << "elsewhere" << 0 << QString() << false << false;
     }
 
+    // An id with a path in it reaches no library outside the plug-in
+    // directory, not even one of another plug-in directory.
+    void findPluginByIdTakesPlainNames_data()
+    {
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("dot-dot") << directory << "../parts/beta";
+        QTest::newRow("slash") << "zw6test"
+                               << "parts/beta";
+        QTest::newRow("dot-dot without slash") << directory << "..beta";
+    }
+
+    void findPluginByIdTakesPlainNames()
+    {
+        QFETCH(QString, directory);
+        QFETCH(QString, id);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Not a plug-in id:")));
+        const ZPluginMetaData md = ZPluginMetaData::findPluginById(directory, id);
+        QVERIFY2(!md.isValid(), qPrintable(md.fileName()));
+    }
+
     void findPluginById()
     {
         QFETCH(QString, id);

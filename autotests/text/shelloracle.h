@@ -21,6 +21,38 @@ inline QLatin1String helperMark()
     return QLatin1String("@H");
 }
 
+// Runs @p script with @p shell and an empty input; false when it could not
+// be run to its end. Its output and error output go to @p output and
+// @p errors when they are given.
+inline bool runScript(const QString &shell, const QString &script, QByteArray *output = nullptr,
+                      QString *errors = nullptr)
+{
+    QTemporaryFile file;
+    if (!file.open()) {
+        qWarning("cannot write the shell script");
+        return false;
+    }
+    file.write(script.toUtf8());
+    file.close();
+
+    QProcess process;
+    process.setProgram(shell);
+    process.setArguments({ file.fileName() });
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForFinished(60000)) {
+        qWarning("the shell did not finish");
+        return false;
+    }
+    if (output) {
+        *output = process.readAllStandardOutput();
+    }
+    if (errors) {
+        *errors = QString::fromUtf8(process.readAllStandardError());
+    }
+    return true;
+}
+
 // The words that @p shell passed to the helper for each of @p commands, by
 // index; a command that never ran the helper has no entry. Every command
 // line goes on its own line of one script; fd 3 is the script's standard
@@ -34,27 +66,11 @@ inline QMap<int, QStringList> run(const QString &shell, const QStringList &comma
         line.replace(helperMark(), helper + QLatin1Char(' ') + QString::number(i));
         script += line + QLatin1Char('\n');
     }
-    QTemporaryFile file;
-    if (!file.open()) {
-        qWarning("cannot write the shell script");
+    QByteArray output;
+    if (!runScript(shell, script, &output, errors)) {
         return {};
     }
-    file.write(script.toUtf8());
-    file.close();
-
-    QProcess process;
-    process.setProgram(shell);
-    process.setArguments({ file.fileName() });
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForFinished(60000)) {
-        qWarning("the shell did not finish");
-        return {};
-    }
-    if (errors) {
-        *errors = QString::fromUtf8(process.readAllStandardError());
-    }
-    const QList<QByteArray> fields = process.readAllStandardOutput().split('\0');
+    const QList<QByteArray> fields = output.split('\0');
     QMap<int, QStringList> result;
     qsizetype i = 0;
     while (i + 1 < fields.size()) {

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void byteSize();
     void byteSizeAgainstQLocale_data();
     void byteSizeAgainstQLocale();
+    void byteSizeSettingChangesShowAtOnce();
     void byteSizeUserDialect_data();
     void byteSizeUserDialect();
     void byteSizeReadsSettingOnEveryCall();
@@ -268,6 +269,46 @@ void ZFormatTest::byteSizeReadsSettingOnEveryCall()
     // An explicit dialect ignores the setting.
     QCOMPARE(format.formatByteSize(1536, 1, ZFormat::IECBinaryDialect), QStringLiteral("1.5 KiB"));
     writeUserDialect(QByteArray());
+    QCOMPARE(format.formatByteSize(1536, 1), QStringLiteral("1.5 KiB"));
+}
+
+// The setting is read again only when the file changed, but every change
+// shows at the next call: a rewrite in place that keeps the size, a file
+// put in its place by renaming, one in a location that takes precedence.
+void ZFormatTest::byteSizeSettingChangesShowAtOnce()
+{
+    const ZFormat format(english);
+    const QString path = m_configHome.filePath(QStringLiteral("zavoglobals"));
+    const auto write = [](const QString &file, char dialect, const QDateTime &time) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(out.write(QByteArray("[Locale]\nBinaryUnitDialect=") + dialect + '\n') > 0);
+        QVERIFY(out.flush());
+        if (time.isValid()) {
+            QVERIFY(out.setFileTime(time, QFileDevice::FileModificationTime));
+        }
+    };
+    const QDateTime past = QDateTime::currentDateTime().addSecs(-3600);
+
+    write(path, '2', past);
+    QCOMPARE(format.formatByteSize(1500, 1), QStringLiteral("1.5 kB"));
+    QCOMPARE(format.formatByteSize(1500, 1), QStringLiteral("1.5 kB"));
+    // Rewritten in place, with the same size.
+    write(path, '1', QDateTime());
+    QCOMPARE(format.formatByteSize(1536, 1), QStringLiteral("1.5 KB"));
+    // Another file renamed into its place, with the same size and time stamp.
+    const QString replacement = m_configHome.filePath(QStringLiteral("zavoglobals.new"));
+    write(replacement, '0', past);
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::rename(replacement, path));
+    QCOMPARE(format.formatByteSize(1536, 1), QStringLiteral("1.5 KiB"));
+    // A file in a location of lower precedence counts only once the first is gone.
+    const QString other = m_configDirs.filePath(QStringLiteral("zavoglobals"));
+    write(other, '2', past);
+    QCOMPARE(format.formatByteSize(1536, 1), QStringLiteral("1.5 KiB"));
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(format.formatByteSize(1500, 1), QStringLiteral("1.5 kB"));
+    QVERIFY(QFile::remove(other));
     QCOMPARE(format.formatByteSize(1536, 1), QStringLiteral("1.5 KiB"));
 }
 

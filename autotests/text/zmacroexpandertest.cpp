@@ -3,6 +3,8 @@
 #include <ZMacroExpander>
 #include <ZShell>
 
+#include <QtCore/qelapsedtimer.h>
+#include <QtCore/qtemporarydir.h>
 #include <QtTest/qtest.h>
 
 namespace
@@ -106,6 +108,11 @@ private Q_SLOTS:
     void expansionsMatchShell();
     void arithmeticCannotBeLeft_data();
     void arithmeticCannotBeLeft();
+    void refusedContexts_data();
+    void refusedContexts();
+    void hostileValuesCannotRun_data();
+    void hostileValuesCannotRun();
+    void nestedFalseStartsStayLinear();
 };
 
 void ZMacroExpanderTest::initTestCase()
@@ -259,6 +266,35 @@ void ZMacroExpanderTest::shellQuote_data()
     QTest::newRow("# inside a word") << QStringLiteral("a\\ #%f x#%f") << its
                                      << QStringLiteral("a\\ #'it'\\''s' x#'it'\\''s'");
     QTest::newRow("brace group") << QStringLiteral("{ a %f; }") << its << QStringLiteral("{ a 'it'\\''s'; }");
+    // A here-document body is text up to its delimiter line: a value in it
+    // is escaped for the body, or left as it is where the delimiter was quoted.
+    const QStringList bodySpecials = words({ "a$b`c\\d\"e'f" });
+    QTest::newRow("unquoted delimiter") << QStringLiteral("cat <<EOF\n%f\nEOF") << bodySpecials
+                                        << QStringLiteral("cat <<EOF\na\\$b\\`c\\\\d\"e'f\nEOF");
+    QTest::newRow("quoted delimiter") << QStringLiteral("cat <<'EOF'\nx %f\nEOF") << bodySpecials
+                                      << QStringLiteral("cat <<'EOF'\nx a$b`c\\d\"e'f\nEOF");
+    QTest::newRow("partly quoted delimiter") << QStringLiteral("cat <<E\"O\"F\n%f\nEOF") << bodySpecials
+                                             << QStringLiteral("cat <<E\"O\"F\na$b`c\\d\"e'f\nEOF");
+    QTest::newRow("stripped tabs") << QStringLiteral("cat <<-EOF\n\t%f\n\tEOF") << words({ "a\tb" })
+                                   << QStringLiteral("cat <<-EOF\n\ta\tb\n\tEOF");
+    QTest::newRow("after the body") << QStringLiteral("cat <<EOF\n%f\nEOF\necho %f") << words({ "a b" })
+                                    << QStringLiteral("cat <<EOF\na b\nEOF\necho 'a b'");
+    QTest::newRow("two documents") << QStringLiteral("cat <<A; cat <<'B'\n%f\nA\n%f\nB\n") << words({ "$x" })
+                                   << QStringLiteral("cat <<A; cat <<'B'\n\\$x\nA\n$x\nB\n");
+    QTest::newRow("in a command substitution") << QStringLiteral("x=\"$(cat <<EOF\n%f\nEOF\n)\"") << words({ "`a`" })
+                                               << QStringLiteral("x=\"$(cat <<EOF\n\\`a\\`\nEOF\n)\"");
+    QTest::newRow("quotes mean nothing in a body")
+        << QStringLiteral("cat <<EOF\n'%f' \"%f\n(EOF\nEOF") << words({ "a b" })
+        << QStringLiteral("cat <<EOF\n'a b' \"a b\n(EOF\nEOF");
+    QTest::newRow("here-string") << QStringLiteral("cat <<<%f") << words({ "a b" }) << QStringLiteral("cat <<<'a b'");
+    QTest::newRow("shift in arithmetic") << QStringLiteral("echo $((1<<%f))") << words({ "2" })
+                                         << QStringLiteral("echo $((1<<2))");
+    QTest::newRow("dollar before <<") << QStringLiteral("echo $<<EOF\n%f\nEOF") << words({ "$x" })
+                                      << QStringLiteral("echo $<<EOF\n\\$x\nEOF");
+    QTest::newRow("dollar before a backslash")
+        << QStringLiteral("echo $\\'%f") << words({ "a b" }) << QStringLiteral("echo $\\''a b'");
+    QTest::newRow("dollar before a closing quote")
+        << QStringLiteral("echo \"$\" %f") << words({ "a b" }) << QStringLiteral("echo \"$\" 'a b'");
     for (const char *context : { "x%fy", "\"x%fy\"", "'x%fy'", "$'x%fy'", "$(x%fy)" }) {
         QString expected = QString::fromLatin1(context);
         expected.remove(QLatin1String("%f"));
@@ -339,6 +375,11 @@ void ZMacroExpanderTest::expansionsMatchShell_data()
 {
     QTest::addColumn<QString>("shell");
     QTest::newRow("sh") << QStringLiteral("/bin/sh");
+    // dash too, where it is not the sh already.
+    if (QFileInfo(QStringLiteral("/bin/sh")).canonicalFilePath()
+        != QFileInfo(QStringLiteral("/bin/dash")).canonicalFilePath()) {
+        QTest::newRow("dash") << QStringLiteral("/bin/dash");
+    }
     QTest::newRow("bash") << QStringLiteral("/bin/bash");
 }
 
@@ -352,7 +393,9 @@ void ZMacroExpanderTest::expansionsMatchShell()
     }
     const bool bash = shell.endsWith(QLatin1String("bash"));
 
-    enum Expect { Words, Joined, Glued };
+    // BodyLine: the joined words as one line of a here-document body; a
+    // value that would add a line is refused.
+    enum Expect { Words, Joined, Glued, BodyLine };
     struct Context {
         const char *line;
         Expect expect;
@@ -372,6 +415,10 @@ void ZMacroExpanderTest::expansionsMatchShell()
         { "@H x%f'y'", Glued },
         { "@H %f # %f 'x", Words },
         { ": $(@H %f >&3 #%f\n)", Words },
+        { "@H \"$(cat <<EOF\n%f\nEOF\n)\"", BodyLine },
+        { "@H \"$(cat <<'EOF'\n%f\nEOF\n)\"", BodyLine },
+        { "@H \"$(cat <<-\"EOF\"\n\t%f\n\tEOF\n)\"", BodyLine },
+        { "@H \"$(cat <<E\\OF; cat <<-EOF\n%f\nEOF\n\t\t%f\nEOF\n)\"", BodyLine },
     };
     if (bash) {
         contexts.append({ "@H $'%f'", Joined });
@@ -385,12 +432,32 @@ void ZMacroExpanderTest::expansionsMatchShell()
         for (const Context &context : std::as_const(contexts)) {
             const QString line = ZMacroExpander::expandMacrosShellQuote(QString::fromLatin1(context.line),
                                                                         CharTable{ { QLatin1Char('f'), value } });
+            QString joined = value.join(QLatin1Char(' '));
+            if (context.expect == BodyLine) {
+                // A line of its own for each macro.
+                const int macros = QByteArray(context.line).count("%f");
+                const bool addsLine = joined.contains(QLatin1Char('\n'));
+                const bool isDelimiter = joined == QLatin1String("EOF");
+                const bool lostTab = QByteArray(context.line).contains("<<-") && joined.startsWith(QLatin1Char('\t'));
+                if (addsLine || isDelimiter || lostTab) {
+                    QVERIFY2(line.isNull(), qPrintable(line));
+                    continue;
+                }
+                QVERIFY2(!line.isNull(), context.line);
+                commands.append(line);
+                QString body = QStringList(macros, joined).join(QLatin1Char('\n'));
+                while (body.endsWith(QLatin1Char('\n'))) {
+                    body.chop(1); // as $(...) does
+                }
+                expected.append(QStringList{ body });
+                continue;
+            }
             QVERIFY2(!line.isNull(), context.line);
             commands.append(line);
             if (context.expect == Words) {
                 expected.append(value);
             } else if (context.expect == Joined) {
-                expected.append(QStringList{ value.join(QLatin1Char(' ')) });
+                expected.append(QStringList{ joined });
             } else {
                 QStringList glued = value.isEmpty() ? QStringList{ QString() } : value;
                 glued.first().prepend(QLatin1Char('x'));
@@ -452,6 +519,156 @@ void ZMacroExpanderTest::arithmeticCannotBeLeft()
             QVERIFY2(ran.isEmpty(), qPrintable(line));
         }
     }
+}
+
+void ZMacroExpanderTest::refusedContexts_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("value");
+    const QString one = QStringLiteral("1");
+    // Text that bash evaluates as arithmetic after quote removal.
+    for (const char *input : { "echo $[ %f ]", "echo \"$[%f]\"", "echo ${x[%f]}", "echo \"${x[%f]}\"", "x[%f]=1",
+                               "a=([%f]=1)", "[[ 1 -eq %f ]]", "[[ %f ]]", ": $(( x[%f] ))", "(( x[1+%f] ))" }) {
+        QTest::addRow("%s", input) << QString::fromLatin1(input) << one;
+    }
+    // Here-documents whose end or body the scanner cannot be sure of.
+    for (const char *input :
+         { "cat <<EOF\n$(echo %f)\nEOF", "cat <<EOF\n${x:-%f}\nEOF", "cat <<EOF\n`%f`\nEOF", "cat <<%f\nx\n1",
+           "cat <<'%f'\nx\n1", "cat <<$x\n$x", "cat <<`x`\nx", "cat <<EOF", "cat <<EOF\nx %f", "cat <<", "cat << ;",
+           "cat <<EOF \"\n\"\nEOF", "cat <<EOF; (\n)\nEOF", "cat <<EOF\na\\\nEOF\nEOF", "cat <<EOF\n$(\nEOF\n)" }) {
+        QTest::addRow("%s", input) << QString::fromLatin1(input) << one;
+    }
+    // Values that would end a line of a body, or make it the delimiter.
+    QTest::newRow("newline in a body") << QStringLiteral("cat <<EOF\n%f\nEOF") << QStringLiteral("a\nb");
+    QTest::newRow("newline in a quoted body") << QStringLiteral("cat <<'EOF'\n%f\nEOF") << QStringLiteral("a\nb");
+    QTest::newRow("delimiter") << QStringLiteral("cat <<'EOF'\n%f\nEOF\necho x") << QStringLiteral("EOF");
+    QTest::newRow("delimiter from parts") << QStringLiteral("cat <<EOF\nE%f\nEOF") << QStringLiteral("OF");
+    QTest::newRow("indented delimiter") << QStringLiteral("cat <<-EOF\n\t%f\n\tEOF") << QStringLiteral("\tEOF");
+    QTest::newRow("leading tab") << QStringLiteral("cat <<-EOF\n%f\nEOF") << QStringLiteral("\tx");
+}
+
+void ZMacroExpanderTest::refusedContexts()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, value);
+    const QString result
+        = ZMacroExpander::expandMacrosShellQuote(input, QHash<QChar, QString>{ { QLatin1Char('f'), value } });
+    QVERIFY2(result.isNull(), qPrintable(result));
+}
+
+void ZMacroExpanderTest::hostileValuesCannotRun_data()
+{
+    expansionsMatchShell_data();
+}
+
+// Values written to run a command, in here-documents and in the places
+// where bash evaluates arithmetic, either make the expansion fail or stay
+// inert: no marker file appears.
+void ZMacroExpanderTest::hostileValuesCannotRun()
+{
+    QFETCH(QString, shell);
+    if (!QFile::exists(shell)) {
+        QSKIP("the shell is not installed");
+    }
+    const QStringList templates{
+        QStringLiteral("cat <<EOF\n%f\nEOF"),
+        QStringLiteral("cat <<'EOF'\n%f\nEOF"),
+        QStringLiteral("cat <<\"EOF\"\nx %f\nEOF"),
+        QStringLiteral("cat <<-EOF\n\t%f\n\tEOF"),
+        QStringLiteral("cat <<-\\EOF\n\t%f\n\tEOF"),
+        QStringLiteral("cat <<EOF; cat <<'END'\n%f\nEOF\n%f\nEND"),
+        QStringLiteral("cat <<EOF\n$(echo %f)\nEOF"),
+        QStringLiteral("x=\"$(cat <<EOF\n%f\nEOF\n)\""),
+        QStringLiteral("echo $<<EOF\n%f\nEOF"),
+        QStringLiteral("echo $[ %f ]"),
+        QStringLiteral("echo $[ 1 + '%f' ]"),
+        QStringLiteral("echo ${x[%f]}"),
+        QStringLiteral("echo \"${x[%f]}\""),
+        QStringLiteral("x[%f]=1"),
+        QStringLiteral("a=([%f]=1)"),
+        QStringLiteral("[[ 1 -eq %f ]]"),
+        QStringLiteral("[[ %f -eq 1 ]]"),
+        QStringLiteral("[[ 1 -eq \"%f\" ]]"),
+        QStringLiteral(": $(( x[%f] ))"),
+        QStringLiteral(": $(( 1 + %f ))"),
+        QStringLiteral(": $(( 1 + '%f' ))"),
+        QStringLiteral("(( x[%f] ))"),
+        QStringLiteral("echo \"$\" %f"),
+        QStringLiteral("echo $\\'%f"),
+    };
+    const QStringList values{
+        QStringLiteral("x $(touch MARK)"),
+        QStringLiteral("`touch MARK`"),
+        QStringLiteral("EOF\ntouch MARK"),
+        QStringLiteral("\ntouch MARK\n"),
+        QStringLiteral("\tEOF\ntouch MARK"),
+        QStringLiteral("a[$(touch MARK)]"),
+        QStringLiteral("'a[$(touch MARK)]'"),
+        QStringLiteral("\"a[$(touch MARK)]\""),
+        QStringLiteral("x[`touch MARK`]"),
+        QStringLiteral("1]=1; touch MARK; b[0"),
+        QStringLiteral("1 ]] || touch MARK; [[ 1"),
+        QStringLiteral("\\"),
+        QStringLiteral(";touch MARK;"),
+    };
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    int run = 0;
+    for (const QString &templ : templates) {
+        for (const QString &value : values) {
+            const QString marker = dir.filePath(QStringLiteral("m%1").arg(run++));
+            QString hostile = value;
+            hostile.replace(QLatin1String("MARK"), marker);
+            const QString line
+                = ZMacroExpander::expandMacrosShellQuote(templ, QHash<QChar, QString>{ { QLatin1Char('f'), hostile } });
+            if (line.isNull()) {
+                continue;
+            }
+            ShellOracle::runScript(shell, QStringLiteral("x=1\n") + line + QLatin1Char('\n'));
+            QVERIFY2(!QFile::exists(marker), qPrintable(line));
+        }
+    }
+}
+
+// Nested false arithmetic starts are each rescanned once, not once for
+// every level around them: the macros are looked up a number of times
+// proportional to the length of the line.
+void ZMacroExpanderTest::nestedFalseStartsStayLinear()
+{
+    // Ends the scan once the lookups exceed the bound, by skipping the rest.
+    class CountingExpander : public CharExpander
+    {
+    public:
+        using CharExpander::CharExpander;
+        qsizetype calls = 0;
+        qsizetype bound = 0;
+
+    protected:
+        int expandEscapedMacro(const QString &str, int pos, QStringList &ret) override
+        {
+            if (++calls > bound) {
+                return -int(str.size());
+            }
+            return CharExpander::expandEscapedMacro(str, pos, ret);
+        }
+    };
+
+    for (int levels : { 26, 40 }) {
+        const QString input = QString(QStringLiteral("$((")).repeated(levels) + QStringLiteral("%f")
+            + QString(QStringLiteral(") )")).repeated(levels);
+        CountingExpander expander(QLatin1Char('%'));
+        expander.table = { { QLatin1Char('f'), words({ "/home/user/My Videos/it's.mkv" }) } };
+        expander.bound = 4 * levels;
+        QString str = input;
+        QVERIFY2(expander.expandMacrosShellQuote(str), qPrintable(QString::number(expander.calls)));
+        QString expected = input;
+        expected.replace(QLatin1String("%f"), QLatin1String("'/home/user/My Videos/it'\\''s.mkv'"));
+        QCOMPARE(str, expected);
+    }
+    // Deeper nesting than the scanner follows fails at once.
+    const QString deep = QString(QStringLiteral("$((")).repeated(100) + QStringLiteral("%f")
+        + QString(QStringLiteral(") )")).repeated(100);
+    QVERIFY(ZMacroExpander::expandMacrosShellQuote(deep, CharTable{ { QLatin1Char('f'), words({ "1" }) } }).isNull());
 }
 
 QTEST_GUILESS_MAIN(ZMacroExpanderTest)

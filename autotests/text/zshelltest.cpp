@@ -119,6 +119,7 @@ private Q_SLOTS:
     void splitMatchesShell_data();
     void splitMatchesShell();
     void joinRoundTripsThroughShell();
+    void loneSurrogateIsNoPattern();
 
 private:
     QString m_home;
@@ -287,6 +288,12 @@ void ZShellTest::quoteArg_data()
     QTest::newRow("control character") << QStringLiteral("a\x01") << QStringLiteral("'a\x01'");
     QTest::newRow("delete and non-ASCII") << QString::fromUtf8("\x7f\u00e9") << QString::fromUtf8("\x7f\u00e9");
     QTest::newRow("exclamation mark") << QStringLiteral("hi!") << QStringLiteral("'hi!'");
+    const QString high(QChar(char16_t(0xD83D)));
+    const QString low(QChar(char16_t(0xDE00)));
+    QTest::newRow("surrogate pair") << high + low << high + low;
+    QTest::newRow("lone high surrogate") << QLatin1Char('x') + high << QLatin1String("'x") + high + QLatin1Char('\'');
+    QTest::newRow("lone low surrogate") << low + QLatin1Char('x') << QLatin1Char('\'') + low + QLatin1String("x'");
+    QTest::newRow("reversed pair") << low + high << QLatin1Char('\'') + low + high + QLatin1Char('\'');
 }
 
 void ZShellTest::quoteArg()
@@ -425,6 +432,23 @@ void ZShellTest::joinRoundTripsThroughShell()
         }
         QCOMPARE(actual.value(i), lists.at(i));
     }
+}
+
+// A lone surrogate reaches the shell as "?", which must not match the
+// names of files in the working directory.
+void ZShellTest::loneSurrogateIsNoPattern()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char *name : { "xA", "xB" }) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString word = QLatin1Char('x') + QChar(char16_t(0xD800));
+    const QString command = QLatin1String("cd ") + ZShell::quoteArg(dir.path()) + QLatin1String(" && ")
+        + ShellOracle::helperMark() + QLatin1Char(' ') + ZShell::joinArgs({ word });
+    const QMap<int, QStringList> actual = ShellOracle::run(QStringLiteral("/bin/sh"), { command });
+    QCOMPARE(actual.value(0), QStringList{ QString::fromUtf8(word.toUtf8()) });
 }
 
 QTEST_GUILESS_MAIN(ZShellTest)

@@ -20,6 +20,13 @@ private Q_SLOTS:
         QTest::newRow("expand, malformed") << QStringList{ QStringLiteral("expand"), QStringLiteral("--shell"),
                                                            QStringLiteral("a \"%f"), QStringLiteral("f=1") }
                                            << 1 << QString();
+        QTest::newRow("expand, here-document")
+            << QStringList{ QStringLiteral("expand"), QStringLiteral("--shell"), QStringLiteral("cat <<EOF\n%f\nEOF"),
+                            QStringLiteral("f=$(x)") }
+            << 0 << exactPattern(QStringLiteral("cat <<EOF\n\\$(x)\nEOF\n"));
+        QTest::newRow("expand, no safe quoting") << QStringList{ QStringLiteral("expand"), QStringLiteral("--shell"),
+                                                                 QStringLiteral("echo $[%f]"), QStringLiteral("f=1") }
+                                                 << 1 << QString();
         QTest::newRow("expand, bad definition")
             << QStringList{ QStringLiteral("expand"), QStringLiteral("x"), QStringLiteral("=1") } << 1 << QString();
     }

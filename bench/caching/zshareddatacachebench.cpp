@@ -1,33 +1,38 @@
-// ZSharedDataCache against LMDB (one environment on the same disk, its
-// fastest settings that keep the database intact after a crash) and against
-// an in-process QHash behind a mutex (the floor), on the same 10,000 keys
-// with 1 KiB and 64 KiB values: find hits and inserts, in one process and in
-// four. Prints ops/s per case and the ratios at the end.
+// ZSharedDataCache against LMDB and against an in-process QHash behind a
+// mutex (the floor), on the same 10,000 keys.
 //
-// The floor cannot be shared between processes; its four-way figures come
-// from four threads. It is measured twice: handing out the stored QByteArray
-// (implicitly shared, no bytes copied) and handing out a copy of the bytes,
-// which is what the cache and LMDB readers have to do.
+// One process: find hits and inserts of 1 KiB and 64 KiB values, under
+// Google Benchmark. LMDB opens its environment with MDB_NOMETASYNC (every
+// commit still syncs its data) for these.
+//
+// Several processes (1, 2, 4 and 8) on 1 KiB values: each process opens its
+// store, waits for the others, then loops for at least two seconds; only the
+// loop is timed, by the process itself, and the figure is the sum of the
+// processes' rates. Every value found is compared with the value stored.
+// LMDB runs one read transaction per lookup; the cache promises no
+// durability, so its inserts are compared with LMDB opened with MDB_NOSYNC,
+// and the synced LMDB figure is printed beside them as context.
+//
+// The summary tables take the median of the repetitions of each case.
 
 #include <ZSharedDataCache>
 
 #include <QtCore/qbytearray.h>
 #include <QtCore/qhash.h>
 #include <QtCore/qmutex.h>
-#include <QtCore/qstandardpaths.h>
 #include <QtCore/qstringlist.h>
 #include <QtCore/qtemporarydir.h>
 
 #include <benchmark/benchmark.h>
 #include <lmdb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -37,7 +42,6 @@
 namespace
 {
 constexpr int keyCount = 10000;
-constexpr int workers = 4;
 
 struct DataSet {
     int valueSize;
@@ -96,13 +100,13 @@ struct CacheStore {
 };
 
 struct LmdbStore {
-    explicit LmdbStore(const DataSet &set)
+    explicit LmdbStore(const DataSet &set, bool sync = true)
     {
         const QByteArray path
             = QFile::encodeName(workDirectory().filePath(QStringLiteral("lmdb-%1").arg(set.valueSize)));
         ::mkdir(path.constData(), 0700);
         if (mdb_env_create(&env) != 0 || mdb_env_set_mapsize(env, size_t(2) << 30) != 0
-            || mdb_env_open(env, path.constData(), MDB_NOMETASYNC | MDB_NORDAHEAD, 0600) != 0) {
+            || mdb_env_open(env, path.constData(), (sync ? MDB_NOMETASYNC : MDB_NOSYNC) | MDB_NORDAHEAD, 0600) != 0) {
             std::fprintf(stderr, "cannot open LMDB at %s\n", path.constData());
             std::abort();
         }
@@ -241,170 +245,214 @@ void inserts(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
-// --- four processes (four threads for the floor) ---------------------------
+// --- several processes -------------------------------------------------------
 
+constexpr double secondsPerProcess = 2.0;
+
+enum class Peer { Cache, Lmdb, LmdbNoSync };
+
+struct Figures {
+    quint64 operations = 0;
+    double seconds = 0;
+    bool ok = false;
+};
+
+// Loops for at least secondsPerProcess over finds (checking every value) or
+// inserts, timing the loop alone.
 template<typename Store>
-bool work(Store &store, const DataSet &set, bool insert, int operations, int seed)
+Figures loop(Store &store, const DataSet &set, bool insert, int seed)
 {
+    Figures figures;
     QByteArray value;
     int i = seed % keyCount;
-    for (int n = 0; n < operations; ++n) {
-        if (!(insert ? store.insert(set, i) : store.find(set, i, &value))) {
-            return false;
+    const auto begin = std::chrono::steady_clock::now();
+    auto now = begin;
+    while (std::chrono::duration<double>(now - begin).count() < secondsPerProcess) {
+        for (int n = 0; n < 256; ++n) {
+            if (insert) {
+                if (!store.insert(set, i)) {
+                    return figures;
+                }
+            } else if (!store.find(set, i, &value) || value != set.values[size_t(i)]) {
+                return figures;
+            }
+            i = (i + 7919) % keyCount;
         }
-        i = (i + 7919) % keyCount;
+        figures.operations += 256;
+        now = std::chrono::steady_clock::now();
     }
-    return true;
+    figures.seconds = std::chrono::duration<double>(now - begin).count();
+    figures.ok = true;
+    return figures;
 }
 
-// Starts the workers, lets them open their stores, then times the work alone.
-template<typename Store, bool Threads>
-void parallel(benchmark::State &state, bool insert)
+Figures runChild(Peer peer, const DataSet &set, bool insert, int seed, int ready, int go)
 {
-    const DataSet &set = dataSet(int(state.range(0)));
-    const int operations = int(state.range(1));
+    auto wait = [ready, go] {
+        char byte = 1;
+        return ::write(ready, &byte, 1) == 1 && ::read(go, &byte, 1) == 1;
+    };
+    if (peer == Peer::Cache) {
+        CacheStore store(set);
+        return wait() ? loop(store, set, insert, seed) : Figures();
+    }
+    LmdbStore store(set, peer == Peer::Lmdb);
+    return wait() ? loop(store, set, insert, seed) : Figures();
+}
+
+// Forks the processes, lets each open its store, starts them together and
+// adds up the rates they measured.
+void processes(benchmark::State &state, Peer peer, bool insert)
+{
+    const DataSet &set = dataSet(1024);
+    const int count = int(state.range(0));
     for (auto _ : state) {
-        bool ok = true;
-        std::chrono::steady_clock::time_point begin;
-        if (Threads) {
-            begin = std::chrono::steady_clock::now();
-            std::vector<std::thread> threads;
-            std::vector<char> results(workers, 0);
-            for (int w = 0; w < workers; ++w) {
-                threads.emplace_back([&, w] {
-                    Store store(set);
-                    results[size_t(w)] = work(store, set, insert, operations, w * 2503);
-                });
-            }
-            for (std::thread &thread : threads) {
-                thread.join();
-            }
-            for (char result : results) {
-                ok &= result != 0;
-            }
-        } else {
-            int ready[2];
-            int go[2];
-            if (::pipe(ready) != 0 || ::pipe(go) != 0) {
-                state.SkipWithError("pipe failed");
-                break;
-            }
-            std::vector<pid_t> children;
-            for (int w = 0; w < workers; ++w) {
-                const pid_t pid = ::fork();
-                if (pid == 0) {
-                    auto store = std::make_unique<Store>(set); // opened before the clock starts
-                    char byte = 1;
-                    if (::write(ready[1], &byte, 1) != 1 || ::read(go[0], &byte, 1) != 1) {
-                        ::_exit(2);
-                    }
-                    const bool done = work(*store, set, insert, operations, w * 2503);
-                    store.reset();
-                    ::_exit(done ? 0 : 1);
-                }
-                children.push_back(pid);
-            }
-            char byte;
-            for (int w = 0; w < workers; ++w) {
-                ok &= ::read(ready[0], &byte, 1) == 1;
-            }
-            begin = std::chrono::steady_clock::now();
-            const std::string bytes(size_t(workers), '\1');
-            ok &= ::write(go[1], bytes.data(), bytes.size()) == ssize_t(bytes.size());
-            for (pid_t pid : children) {
-                int status = 0;
-                ::waitpid(pid, &status, 0);
-                ok &= WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            }
-            for (int fd : { ready[0], ready[1], go[0], go[1] }) {
-                ::close(fd);
-            }
-        }
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
-        if (!ok) {
-            state.SkipWithError("a worker failed");
+        int ready[2];
+        int go[2];
+        int results[2];
+        if (::pipe(ready) != 0 || ::pipe(go) != 0 || ::pipe(results) != 0) {
+            state.SkipWithError("pipe failed");
             break;
         }
+        std::vector<pid_t> children;
+        for (int w = 0; w < count; ++w) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                const Figures figures = runChild(peer, set, insert, w * 2503, ready[1], go[0]);
+                const bool written = ::write(results[1], &figures, sizeof figures) == ssize_t(sizeof figures);
+                ::_exit(written && figures.ok ? 0 : 1);
+            }
+            children.push_back(pid);
+        }
+        bool ok = true;
+        char byte;
+        for (int w = 0; w < count; ++w) {
+            ok &= ::read(ready[0], &byte, 1) == 1;
+        }
+        const std::string bytes(size_t(count), '\1');
+        ok &= ::write(go[1], bytes.data(), bytes.size()) == ssize_t(bytes.size());
+        double rate = 0;
+        double longest = 0;
+        for (int w = 0; w < count; ++w) {
+            Figures figures;
+            ok &= ::read(results[0], &figures, sizeof figures) == ssize_t(sizeof figures) && figures.ok;
+            if (figures.seconds > 0) {
+                rate += double(figures.operations) / figures.seconds;
+                longest = std::max(longest, figures.seconds);
+            }
+        }
+        for (pid_t pid : children) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            ok &= WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        for (int fd : { ready[0], ready[1], go[0], go[1], results[0], results[1] }) {
+            ::close(fd);
+        }
+        if (!ok) {
+            state.SkipWithError("a process failed or found a wrong value");
+            break;
+        }
+        state.SetIterationTime(longest);
+        state.counters["ops_per_second"] = rate;
     }
-    state.SetItemsProcessed(state.iterations() * workers * operations);
 }
 
-// --- ratios -----------------------------------------------------------------
+// --- summary ------------------------------------------------------------------
 
-class RatioReporter : public benchmark::ConsoleReporter
+// Keeps every repetition's rate of every case; the summary takes the median.
+class MedianReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
-            const auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end() && !run.error_occurred) {
-                rates[run.run_name.function_name] = it->second.value;
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) {
+                continue;
+            }
+            for (const char *counter : { "ops_per_second", "items_per_second" }) {
+                const auto it = run.counters.find(counter);
+                if (it != run.counters.end()) {
+                    rates[run.run_name.function_name].push_back(it->second.value);
+                    break;
+                }
             }
         }
     }
-    std::map<std::string, double> rates;
+    double median(const std::string &name) const
+    {
+        const auto it = rates.find(name);
+        if (it == rates.end() || it->second.empty()) {
+            return 0;
+        }
+        std::vector<double> values = it->second;
+        std::sort(values.begin(), values.end());
+        const size_t middle = values.size() / 2;
+        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    }
+    std::map<std::string, std::vector<double>> rates;
 };
 
 const char *const storeNames[] = { "ZSharedDataCache", "LMDB", "QHashShared", "QHashCopy" };
 
-std::string caseName(const char *operation, int size, bool four, const char *store)
+std::string caseName(const char *operation, int size, const char *store)
 {
-    return std::string(operation) + "/" + (size == 1024 ? "1KiB" : "64KiB") + "/" + (four ? "4" : "1") + "/" + store;
+    return std::string(operation) + "/" + (size == 1024 ? "1KiB" : "64KiB") + "/1/" + store;
 }
 
-void registerCase(const char *operation, int size, bool four)
+std::string processCaseName(const char *operation, int count, const char *store)
+{
+    return std::string(operation) + "/1KiB/" + std::to_string(count) + "procs/" + store;
+}
+
+const int processCounts[] = { 1, 2, 4, 8 };
+
+void registerCases(const char *operation, int size)
 {
     const bool insert = std::string(operation) == "insert";
-    // LMDB commits every insert to disk; fewer of them keep the run short.
-    const int operations = insert ? (size == 1024 ? 2000 : 300) : (size == 1024 ? 50000 : 5000);
-    const int lmdbOperations = insert ? std::max(50, operations / 10) : operations;
-    auto add = [&](const char *store, auto function, int count) {
-        benchmark::internal::Benchmark *b
-            = benchmark::RegisterBenchmark(caseName(operation, size, four, store).c_str(), function);
-        if (four) {
-            b->Args({ size, count })->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-        } else {
-            b->Arg(size);
-        }
+    auto add = [&](const char *store, void (*function)(benchmark::State &)) {
+        benchmark::RegisterBenchmark(caseName(operation, size, store).c_str(), function)->Arg(size);
     };
-    if (four) {
-        add(
-            storeNames[0],
-            [insert](benchmark::State &s) {
-                parallel<CacheStore, false>(s, insert);
-            },
-            operations);
-        add(
-            storeNames[1],
-            [insert](benchmark::State &s) {
-                parallel<LmdbStore, false>(s, insert);
-            },
-            lmdbOperations);
-        add(
-            storeNames[2],
-            [insert](benchmark::State &s) {
-                parallel<HashStore<false>, true>(s, insert);
-            },
-            operations);
-        add(
-            storeNames[3],
-            [insert](benchmark::State &s) {
-                parallel<HashStore<true>, true>(s, insert);
-            },
-            operations);
-    } else if (insert) {
-        add(storeNames[0], inserts<CacheStore>, 0);
-        add(storeNames[1], inserts<LmdbStore>, 0);
-        add(storeNames[2], inserts<HashStore<false>>, 0);
-        add(storeNames[3], inserts<HashStore<true>>, 0);
+    if (insert) {
+        add(storeNames[0], inserts<CacheStore>);
+        add(storeNames[1], inserts<LmdbStore>);
+        add(storeNames[2], inserts<HashStore<false>>);
+        add(storeNames[3], inserts<HashStore<true>>);
     } else {
-        add(storeNames[0], findHits<CacheStore>, 0);
-        add(storeNames[1], findHits<LmdbStore>, 0);
-        add(storeNames[2], findHits<HashStore<false>>, 0);
-        add(storeNames[3], findHits<HashStore<true>>, 0);
+        add(storeNames[0], findHits<CacheStore>);
+        add(storeNames[1], findHits<LmdbStore>);
+        add(storeNames[2], findHits<HashStore<false>>);
+        add(storeNames[3], findHits<HashStore<true>>);
+    }
+}
+
+void registerProcessCases(int repetitions)
+{
+    struct Case {
+        const char *operation;
+        const char *store;
+        Peer peer;
+    };
+    const Case cases[] = { { "find", "ZSharedDataCache", Peer::Cache },
+                           { "find", "LMDB", Peer::Lmdb },
+                           { "insert", "ZSharedDataCache", Peer::Cache },
+                           { "insert", "LMDB-NOSYNC", Peer::LmdbNoSync },
+                           { "insert", "LMDB-synced", Peer::Lmdb } };
+    for (const Case &c : cases) {
+        for (int count : processCounts) {
+            const bool insert = std::string(c.operation) == "insert";
+            const Peer peer = c.peer;
+            benchmark::RegisterBenchmark(processCaseName(c.operation, count, c.store).c_str(),
+                                         [peer, insert](benchmark::State &state) {
+                                             processes(state, peer, insert);
+                                         })
+                ->Arg(count)
+                ->Iterations(1)
+                ->Repetitions(repetitions)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
     }
 }
 } // namespace
@@ -418,6 +466,17 @@ int main(int argc, char **argv)
     qputenv("XDG_CACHE_HOME", QFile::encodeName(workDirectory().path()));
     std::fprintf(stderr, "working in %s\n", qPrintable(workDirectory().path()));
 
+    // --process-repetitions=N (default 3): runs of each several-process case.
+    int repetitions = 3;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind("--process-repetitions=", 0) == 0) {
+            repetitions = std::max(1, std::atoi(argument.c_str() + 22));
+            std::copy(argv + i + 1, argv + argc, argv + i);
+            --argc;
+            --i;
+        }
+    }
     benchmark::Initialize(&argc, argv);
     for (int size : { 1024, 65536 }) {
         const DataSet &set = dataSet(size);
@@ -425,32 +484,45 @@ int main(int argc, char **argv)
         fill<LmdbStore>(set);
         fill<HashStore<false>>(set);
         for (const char *operation : { "find", "insert" }) {
-            for (bool four : { false, true }) {
-                registerCase(operation, size, four);
-            }
+            registerCases(operation, size);
         }
     }
+    registerProcessCases(repetitions);
 
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n%-22s %14s %14s %14s %14s %10s %12s %12s\n", "case", "cache ops/s", "LMDB ops/s", "QHash ops/s",
+    std::printf("\nOne process (median of the repetitions):\n");
+    std::printf("%-16s %14s %14s %14s %14s %10s %12s %12s\n", "case", "cache ops/s", "LMDB ops/s", "QHash ops/s",
                 "QHash+copy/s", "cache/LMDB", "QHash/cache", "QHash+c/cache");
     for (int size : { 1024, 65536 }) {
         for (const char *operation : { "find", "insert" }) {
-            for (bool four : { false, true }) {
-                double rate[4];
-                for (int s = 0; s < 4; ++s) {
-                    rate[s] = reporter.rates[caseName(operation, size, four, storeNames[s])];
-                }
-                std::string name = caseName(operation, size, four, "");
-                name.pop_back();
-                std::printf("%-22s %14.0f %14.0f %14.0f %14.0f %10.2f %12.2f %12.2f\n",
-                            (name + (four ? " procs" : " proc")).c_str(), rate[0], rate[1], rate[2], rate[3],
-                            rate[1] > 0 ? rate[0] / rate[1] : 0.0, rate[0] > 0 ? rate[2] / rate[0] : 0.0,
-                            rate[0] > 0 ? rate[3] / rate[0] : 0.0);
+            double rate[4];
+            for (int s = 0; s < 4; ++s) {
+                rate[s] = reporter.median(caseName(operation, size, storeNames[s]));
             }
+            std::printf("%-16s %14.0f %14.0f %14.0f %14.0f %10.2f %12.2f %12.2f\n",
+                        (std::string(operation) + (size == 1024 ? " 1KiB" : " 64KiB")).c_str(), rate[0], rate[1],
+                        rate[2], rate[3], rate[1] > 0 ? rate[0] / rate[1] : 0.0, rate[0] > 0 ? rate[2] / rate[0] : 0.0,
+                        rate[0] > 0 ? rate[3] / rate[0] : 0.0);
         }
+    }
+
+    std::printf("\nSeveral processes, 1 KiB values, >= %.0f s per process, loops timed alone, sum of the "
+                "processes' rates, median of %d runs.\nInserts: LMDB with MDB_NOSYNC (the cache promises no "
+                "durability); LMDB synced (MDB_NOMETASYNC) for context.\n",
+                secondsPerProcess, repetitions);
+    std::printf("%-9s %14s %14s %10s %14s %14s %10s %14s\n", "processes", "cache find/s", "LMDB find/s", "cache/LMDB",
+                "cache insert/s", "LMDB-NOSYNC/s", "cache/LMDB", "LMDB-synced/s");
+    for (int count : processCounts) {
+        const double cacheFind = reporter.median(processCaseName("find", count, "ZSharedDataCache"));
+        const double lmdbFind = reporter.median(processCaseName("find", count, "LMDB"));
+        const double cacheInsert = reporter.median(processCaseName("insert", count, "ZSharedDataCache"));
+        const double lmdbInsert = reporter.median(processCaseName("insert", count, "LMDB-NOSYNC"));
+        const double lmdbSynced = reporter.median(processCaseName("insert", count, "LMDB-synced"));
+        std::printf("%-9d %14.0f %14.0f %10.2f %14.0f %14.0f %10.2f %14.0f\n", count, cacheFind, lmdbFind,
+                    lmdbFind > 0 ? cacheFind / lmdbFind : 0.0, cacheInsert, lmdbInsert,
+                    lmdbInsert > 0 ? cacheInsert / lmdbInsert : 0.0, lmdbSynced);
     }
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,8 @@
 // The cost of a job's whole life (create, start, report 100 amounts,
 // emitResult, deleteLater processed) against the same work done by a bare
 // QObject with the same signals. Prints the ratio at the end.
+#include "zw6medianreporter.h"
+
 #include <QCoreApplication>
 
 #include <ZJob>
@@ -8,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace
@@ -126,38 +127,16 @@ void BM_BareObjectLife(benchmark::State &state)
 BENCHMARK(BM_JobLife);
 BENCHMARK(BM_BareObjectLife);
 
-// Remembers the best time per iteration of every benchmark over its
-// repetitions: the least disturbed figure on a shared machine.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration) {
-                continue;
-            }
-            const std::string name = run.run_name.function_name;
-            const double time = run.GetAdjustedRealTime();
-            const auto it = times.find(name);
-            if (it == times.end() || time < it->second) {
-                times[name] = time;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    ZW6Bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double job = reporter.times["BM_JobLife"];
-    const double bare = reporter.times["BM_BareObjectLife"];
+    const double job = reporter.realTime("BM_JobLife");
+    const double bare = reporter.realTime("BM_BareObjectLife");
     if (job > 0 && bare > 0) {
         std::printf("job life / bare object life: %.2fx (target: at most 2x)\n", job / bare);
     }

@@ -4,6 +4,8 @@
 // Prints the ratios at the end; the cached search is meant to be at least
 // ten times faster than the uncached one.
 
+#include "zw6medianreporter.h"
+
 #include <ZPluginMetaData>
 
 #include <QCoreApplication>
@@ -15,7 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace
@@ -102,22 +103,6 @@ BENCHMARK(BM_FindPlugins_WarmUncached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindPlugins_WarmCached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QPluginLoader_MetaData)->Unit(benchmark::kMicrosecond);
 
-// Prints the runs as usual and keeps their times for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> times;
-};
 } // namespace
 
 int main(int argc, char **argv)
@@ -125,13 +110,12 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setLibraryPaths({ QStringLiteral(ZW6_BENCH_PLUGIN_DIR) });
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    ZW6Bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     const auto time = [&](const char *name) {
-        const auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
+        return reporter.realTime(name);
     };
     const double cold = time("BM_FindPlugins_Cold");
     const double uncached = time("BM_FindPlugins_WarmUncached");

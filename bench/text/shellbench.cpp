@@ -1,6 +1,11 @@
 // Splitting and quoting of command lines: ZShell against GLib's shell
-// functions, on the same 100,000 generated command lines in one run.
+// functions, on the same 100,000 generated command lines in one run; and
+// shell-quote expansion of a template built to make the scanner rescan
+// against an ordinary template of the same length.
 
+#include "zw6medianreporter.h"
+
+#include <ZMacroExpander>
 #include <ZShell>
 
 #include <QtCore/qrandom.h>
@@ -9,7 +14,6 @@
 #include <glib.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace
@@ -182,25 +186,48 @@ void GShellQuote(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * lineCount);
 }
 
-// Remembers the time of every benchmark so that the ratios can be printed.
-class RatioReporter : public benchmark::ConsoleReporter
+// Blocks of 26 nested false arithmetic starts around a macro, and blocks
+// of an ordinary command line of the same length (158 characters) with one.
+QString repeatedTemplate(bool pathological, int blocks)
 {
-public:
-    std::map<std::string, double> times;
+    const QString nested = QString(QStringLiteral("$((")).repeated(26) + QStringLiteral("%f")
+        + QString(QStringLiteral(") )")).repeated(26);
+    QString ordinary = QStringLiteral("ffmpeg -hide_banner -i %f -c:v libx264 -preset slow -crf 22 -c:a aac "
+                                      "-b:a 160k -movflags +faststart \"/srv/media/out/$(date +%Y%m%d).mp4\"; ");
+    ordinary = ordinary.leftJustified(nested.size(), QLatin1Char(' '), true);
+    return (pathological ? nested : ordinary).repeated(blocks);
+}
 
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-            }
+void expandShellQuote(benchmark::State &state, bool pathological)
+{
+    const QString templ = repeatedTemplate(pathological, int(state.range(0)));
+    const QHash<QChar, QString> table{ { QLatin1Char('f'), QStringLiteral("/home/user/My Videos/it's.mkv") } };
+    for (auto _ : state) {
+        const QString line = ZMacroExpander::expandMacrosShellQuote(templ, table);
+        if (line.isNull()) {
+            state.SkipWithError("the template did not expand");
+            break;
         }
-        ConsoleReporter::ReportRuns(runs);
+        benchmark::DoNotOptimize(line);
     }
-};
+    state.SetBytesProcessed(int64_t(state.iterations()) * templ.size());
+}
+
+void ExpandNestedFalseStarts(benchmark::State &state)
+{
+    expandShellQuote(state, true);
+}
+
+void ExpandOrdinary(benchmark::State &state)
+{
+    expandShellQuote(state, false);
+}
+
 } // namespace
 
 BENCHMARK(ZShellSplitArgs)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExpandNestedFalseStarts)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ExpandOrdinary)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GShellParseArgv)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZShellJoinArgs)->Unit(benchmark::kMillisecond);
 BENCHMARK(GShellQuoteJoin)->Unit(benchmark::kMillisecond);
@@ -211,16 +238,25 @@ int main(int argc, char **argv)
 {
     benchmark::Initialize(&argc, argv);
     corpus(); // build the data outside the timings
-    RatioReporter reporter;
+    ZW6Bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::pair<const char *, const char *> pairs[] = { { "ZShellSplitArgs", "GShellParseArgv" },
                                                             { "ZShellJoinArgs", "GShellQuoteJoin" },
                                                             { "ZShellQuoteArg", "GShellQuote" } };
     for (const auto &[ours, theirs] : pairs) {
-        const auto a = reporter.times.find(ours);
-        const auto b = reporter.times.find(theirs);
-        if (a != reporter.times.end() && b != reporter.times.end() && a->second > 0) {
-            std::printf("%s / %s: GLib takes %.2f times as long (CPU time)\n", ours, theirs, b->second / a->second);
+        const double a = reporter.cpuTime(ours);
+        const double b = reporter.cpuTime(theirs);
+        if (a > 0 && b > 0) {
+            std::printf("%s / %s: GLib takes %.2f times as long (median CPU time)\n", ours, theirs, b / a);
+        }
+    }
+    for (const char *blocks : { "1", "100" }) {
+        const double slow = reporter.cpuTime(std::string("ExpandNestedFalseStarts/") + blocks);
+        const double ordinary = reporter.cpuTime(std::string("ExpandOrdinary/") + blocks);
+        if (slow > 0 && ordinary > 0) {
+            std::printf("%s block(s): nested false arithmetic starts take %.2fx the time of an ordinary template of "
+                        "the same length (target: at most 10x)\n",
+                        blocks, slow / ordinary);
         }
     }
     benchmark::Shutdown();

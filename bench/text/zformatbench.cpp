@@ -2,11 +2,12 @@
 // same sizes in one run, in the binary (IEC) and the decimal (SI) units with
 // one decimal. Prints the time of each per size and the ratios to ZFormat.
 
+#include "zw6medianreporter.h"
+
 #include <ZFormat>
 
 #include <QtCore/qfile.h>
 #include <QtCore/qlocale.h>
-#include <QtCore/qmap.h>
 #include <QtCore/qtemporarydir.h>
 
 #include <benchmark/benchmark.h>
@@ -80,28 +81,16 @@ BENCHMARK_CAPTURE(qlocale, metric, QLocale::DataSizeSIFormat);
 BENCHMARK_CAPTURE(glib, metric, G_FORMAT_SIZE_DEFAULT);
 BENCHMARK_CAPTURE(zformat, user, ZFormat::DefaultBinaryDialect);
 
-// Keeps the time per size of every benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter
+// The median time per size of the benchmark @p name, in nanoseconds.
+double nanosecondsPerSize(const ZW6Bench::MedianReporter &reporter, const char *name)
 {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                nanosecondsPerSize[QString::fromStdString(run.benchmark_name())]
-                    = run.real_accumulated_time * 1e9 / double(run.iterations) / double(sizes().size());
-            }
-        }
-    }
+    return reporter.realSeconds(name) * 1e9 / double(sizes().size());
+}
 
-    QMap<QString, double> nanosecondsPerSize;
-};
-
-void printRatio(const RatioReporter &reporter, const char *peer, const char *ours)
+void printRatio(const ZW6Bench::MedianReporter &reporter, const char *peer, const char *ours)
 {
-    const double peerTime = reporter.nanosecondsPerSize.value(QLatin1String(peer));
-    const double ourTime = reporter.nanosecondsPerSize.value(QLatin1String(ours));
+    const double peerTime = nanosecondsPerSize(reporter, peer);
+    const double ourTime = nanosecondsPerSize(reporter, ours);
     if (peerTime <= 0 || ourTime <= 0) {
         return;
     }
@@ -127,7 +116,7 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    RatioReporter reporter;
+    ZW6Bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

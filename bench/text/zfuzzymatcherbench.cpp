@@ -1,11 +1,14 @@
 // Ranks 100,000 file paths against each prefix of a typed word, as a filter
 // box does on every key press, and compares with a plain case-insensitive
-// subsequence scan, the least any fuzzy filter has to do.
+// subsequence scan, the least any fuzzy filter has to do, and with the same
+// scan through the matcher's SSE2 prefilter.
 //
 // The candidates are the paths below /usr (an even sample of them when there
 // are more), topped up with made-up paths when there are fewer. At the end the
 // program prints, per key press, the time of a pass and per candidate, and the
 // ratio of ZFuzzyMatcher::match() to the plain scan.
+
+#include "zw6medianreporter.h"
 
 #include <ZFuzzyMatcher>
 
@@ -16,7 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
+#include <string>
 
 namespace
 {
@@ -89,33 +92,16 @@ bool plainSubsequence(QStringView foldedPattern, QStringView str)
     return false;
 }
 
-void fuzzyPass(benchmark::State &state)
+// One pass of @p matches over all candidates per iteration.
+template<typename Matches>
+void pass(benchmark::State &state, Matches matches)
 {
-    const QString pattern = prefix(int(state.range(0)));
     const QStringList &list = candidates();
     qint64 matched = 0;
     for (auto _ : state) {
         matched = 0;
         for (const QString &candidate : list) {
-            const ZFuzzyMatcher::Result result = ZFuzzyMatcher::match(pattern, candidate);
-            benchmark::DoNotOptimize(result.score);
-            matched += result.matched;
-        }
-    }
-    state.counters["matched"] = double(matched);
-    state.counters["per_candidate"] = benchmark::Counter(
-        double(list.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-void floorPass(benchmark::State &state)
-{
-    const QString pattern = prefix(int(state.range(0))).toCaseFolded();
-    const QStringList &list = candidates();
-    qint64 matched = 0;
-    for (auto _ : state) {
-        matched = 0;
-        for (const QString &candidate : list) {
-            matched += plainSubsequence(pattern, candidate);
+            matched += matches(candidate);
         }
         benchmark::DoNotOptimize(matched);
     }
@@ -124,58 +110,77 @@ void floorPass(benchmark::State &state)
         double(list.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Prints the usual table, then the fuzzy/floor ratio per key press.
-class RatioReporter : public benchmark::ConsoleReporter
+void fuzzyPass(benchmark::State &state)
+{
+    const QString pattern = prefix(int(state.range(0)));
+    pass(state, [&](const QString &candidate) {
+        const ZFuzzyMatcher::Result result = ZFuzzyMatcher::match(pattern, candidate);
+        benchmark::DoNotOptimize(result.score);
+        return result.matched;
+    });
+}
+
+void floorPass(benchmark::State &state)
+{
+    const QString pattern = prefix(int(state.range(0))).toCaseFolded();
+    pass(state, [&](const QString &candidate) {
+        return plainSubsequence(pattern, candidate);
+    });
+}
+
+// The floor with the matcher's own prefilter: ZFuzzyMatcher::matchSimple(),
+// the SSE2 subsequence test that match() runs first, so that the ratio to
+// it tells how far the scoring is from the cheapest possible pass.
+void prefilterPass(benchmark::State &state)
+{
+    const QString pattern = prefix(int(state.range(0)));
+    pass(state, [&](const QString &candidate) {
+        return ZFuzzyMatcher::matchSimple(pattern, candidate);
+    });
+}
+
+// Prints the usual table, then per key press the medians of the passes and
+// the ratios of the fuzzy pass to the two floors.
+class RatioReporter : public ZW6Bench::MedianReporter
 {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) {
-                continue;
-            }
-            const std::string name = run.benchmark_name();
-            const auto slash = name.find('/');
-            const std::string kind = name.substr(0, slash);
-            const int keys = std::stoi(name.substr(slash + 1));
-            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            (kind == "fuzzyPass" ? m_fuzzy : m_floor)[keys] = seconds;
-        }
-    }
-
     void Finalize() override
     {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-12s %6s %14s %16s %14s %8s\n", "pattern", "keys", "match ms/pass", "match ns/cand",
-                    "floor ms/pass", "ratio");
+        MedianReporter::Finalize();
+        std::printf("\n%-12s %6s %14s %16s %14s %8s %16s %8s\n", "pattern", "keys", "match ms/pass", "match ns/cand",
+                    "floor ms/pass", "ratio", "prefilter ms/pass", "ratio");
         double fuzzyTotal = 0;
         double floorTotal = 0;
-        for (const auto &[keys, fuzzy] : m_fuzzy) {
-            const auto floor = m_floor.find(keys);
-            if (floor == m_floor.end()) {
+        double prefilterTotal = 0;
+        int rows = 0;
+        for (int keys = 1; keys <= int(sizeof(typedWord) - 1); ++keys) {
+            const std::string arg = '/' + std::to_string(keys);
+            const double fuzzy = realSeconds("fuzzyPass" + arg);
+            const double floor = realSeconds("floorPass" + arg);
+            const double prefilter = realSeconds("prefilterPass" + arg);
+            if (fuzzy <= 0 || floor <= 0 || prefilter <= 0) {
                 continue;
             }
             fuzzyTotal += fuzzy;
-            floorTotal += floor->second;
-            std::printf("%-12s %6d %14.3f %16.1f %14.3f %8.2f\n", prefix(keys).toLatin1().constData(), keys,
-                        fuzzy * 1e3, fuzzy * 1e9 / candidateCount, floor->second * 1e3, fuzzy / floor->second);
+            floorTotal += floor;
+            prefilterTotal += prefilter;
+            ++rows;
+            std::printf("%-12s %6d %14.3f %16.1f %14.3f %8.2f %16.3f %8.2f\n", prefix(keys).toLatin1().constData(),
+                        keys, fuzzy * 1e3, fuzzy * 1e9 / candidateCount, floor * 1e3, fuzzy / floor, prefilter * 1e3,
+                        fuzzy / prefilter);
         }
-        if (floorTotal > 0) {
-            std::printf("%-12s %6s %14.3f %16.1f %14.3f %8.2f\n", "all keys", "", fuzzyTotal * 1e3 / m_fuzzy.size(),
-                        fuzzyTotal * 1e9 / candidateCount / m_fuzzy.size(), floorTotal * 1e3 / m_fuzzy.size(),
-                        fuzzyTotal / floorTotal);
+        if (rows > 0) {
+            std::printf("%-12s %6s %14.3f %16.1f %14.3f %8.2f %16.3f %8.2f\n", "all keys", "", fuzzyTotal * 1e3 / rows,
+                        fuzzyTotal * 1e9 / candidateCount / rows, floorTotal * 1e3 / rows, fuzzyTotal / floorTotal,
+                        prefilterTotal * 1e3 / rows, fuzzyTotal / prefilterTotal);
         }
     }
-
-private:
-    std::map<int, double> m_fuzzy;
-    std::map<int, double> m_floor;
 };
 } // namespace
 
 BENCHMARK(fuzzyPass)->DenseRange(1, int(sizeof(typedWord) - 1))->Unit(benchmark::kMillisecond);
 BENCHMARK(floorPass)->DenseRange(1, int(sizeof(typedWord) - 1))->Unit(benchmark::kMillisecond);
+BENCHMARK(prefilterPass)->DenseRange(1, int(sizeof(typedWord) - 1))->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

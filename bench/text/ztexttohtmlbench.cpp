@@ -1,5 +1,9 @@
 // ZTextToHTML::convertToHtml with every option on, against QString::toHtmlEscaped
-// on the same mail-like text as the floor, at 1 MB and 8 MB of text.
+// on the same mail-like text as the floor, at 1 MB and 8 MB of text; and a
+// text built to make the URL scan slow against mail-like text of the same
+// length, at the default and at a large URL length limit.
+
+#include "zw6medianreporter.h"
 
 #include <ZTextToHTML>
 
@@ -9,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 
 namespace
 {
@@ -81,44 +84,72 @@ void toHtmlEscaped(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
 }
 
+// 420,000 characters: every "www." starts a URL whose # lets the brackets in.
+constexpr qsizetype pathologicalSize = 420000;
+
+QString bracketedUrlPrefixes()
+{
+    return QString(QStringLiteral("[www.#")).repeated(pathologicalSize / 6);
+}
+
+void convertPathological(benchmark::State &state)
+{
+    const QString text = bracketedUrlPrefixes();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ZTextToHTML::convertToHtml(text, {}, int(state.range(0))));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
+}
+
+void convertOrdinary(benchmark::State &state)
+{
+    const QString text = mailText(pathologicalSize);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ZTextToHTML::convertToHtml(text, {}, int(state.range(0))));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
+}
+
 BENCHMARK(convertToHtml)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(convertPathological)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond);
+BENCHMARK(convertOrdinary)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond);
 BENCHMARK(toHtmlEscaped)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // Prints, after the table, how far convertToHtml is from the floor and how
-// its time grows from 1 MB to 8 MB.
-class RatioReporter : public benchmark::ConsoleReporter
+// its time grows from 1 MB to 8 MB, from the medians of the repetitions.
+class RatioReporter : public ZW6Bench::MedianReporter
 {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (!run.error_occurred) {
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
     void Finalize() override
     {
-        ConsoleReporter::Finalize();
+        MedianReporter::Finalize();
+        // In the benchmarks' unit, milliseconds.
+        const auto seconds = [this](const std::string &name) {
+            return realTime(name);
+        };
         for (const char *size : { "1", "8" }) {
-            const double ours = seconds[std::string("convertToHtml/") + size];
-            const double floor = seconds[std::string("toHtmlEscaped/") + size];
+            const double ours = seconds(std::string("convertToHtml/") + size);
+            const double floor = seconds(std::string("toHtmlEscaped/") + size);
             if (ours > 0 && floor > 0) {
                 std::printf("%s MB: convertToHtml is %.2fx the time of toHtmlEscaped (%.1f MB/s against %.1f MB/s)\n",
                             size, ours / floor, std::atof(size) * 1e3 / ours, std::atof(size) * 1e3 / floor);
             }
         }
-        const double one = seconds["convertToHtml/1"];
-        const double eight = seconds["convertToHtml/8"];
+        for (const char *limit : { "4096", "65536" }) {
+            const double slow = seconds(std::string("convertPathological/") + limit);
+            const double ordinary = seconds(std::string("convertOrdinary/") + limit);
+            if (slow > 0 && ordinary > 0) {
+                std::printf("maxUrlLen %s: bracketed URL prefixes take %.2fx the time of ordinary text of the same "
+                            "length (target: at most 10x)\n",
+                            limit, slow / ordinary);
+            }
+        }
+        const double one = seconds("convertToHtml/1");
+        const double eight = seconds("convertToHtml/8");
         if (one > 0 && eight > 0) {
             std::printf("convertToHtml at 8 MB takes %.2fx its time at 1 MB (8.00 is linear)\n", eight / one);
         }
     }
-
-private:
-    std::map<std::string, double> seconds; // in the benchmarks' unit, milliseconds
 };
 } // namespace
 

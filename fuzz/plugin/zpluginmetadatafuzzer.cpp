@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to ZPluginMetaData::fromJsonFile() and to
 // ZAboutPerson::fromJSON(), and reads every accessor of the results.
-// Seed it with the test plug-ins' JSON files (autotests/plugin/plugins).
+// Its seeds are the test plug-ins' JSON files (autotests/plugin/plugins).
 
 #include <ZAboutPerson>
 #include <ZPluginMetaData>

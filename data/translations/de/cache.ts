@@ -121,6 +121,11 @@
         <translation>„%1“ konnte nicht gespeichert werden</translation>
     </message>
     <message>
+        <location filename="../../../src/tools/zcommons/cachecommand.cpp" line="160"/>
+        <source>&quot;%1&quot; could only be kept in memory of this process, not in the cache file %2</source>
+        <translation>„%1“ konnte nur im Speicher dieses Prozesses abgelegt werden, nicht in der Zwischenspeicherdatei %2</translation>
+    </message>
+    <message>
         <location filename="../../../src/tools/zcommons/cachecommand.cpp" line="161"/>
         <source>&quot;%1&quot; is not in the cache</source>
         <translation>„%1“ ist nicht im Zwischenspeicher</translation>

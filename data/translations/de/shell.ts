@@ -90,8 +90,8 @@
     </message>
     <message>
         <location filename="../../../src/tools/zcommons/expandcommand.cpp" line="55"/>
-        <source>the template is not a complete shell command line</source>
-        <translation>die Vorlage ist keine vollständige Shell-Befehlszeile</translation>
+        <source>the template is not a complete shell command line, or a value stands where no quoting is safe</source>
+        <translation>die Vorlage ist keine vollständige Shell-Befehlszeile, oder ein Wert steht, wo keine Quotierung sicher ist</translation>
     </message>
     <message>
         <location filename="../../../src/tools/zcommons/expandcommand.cpp" line="67"/>

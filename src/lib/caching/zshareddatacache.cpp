@@ -40,11 +40,41 @@ ZSharedDataCachePrivate::ZSharedDataCachePrivate(const QString &name, unsigned i
     , m_expectedItemSize(expectedItemSize)
 { }
 
+bool ZSharedDataCachePrivate::validName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.contains(QChar(u'\0'))) {
+        return false;
+    }
+    for (const auto &component : QStringView(name).split(QLatin1Char('/'))) {
+        if (component == QLatin1String("..")) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString ZSharedDataCachePrivate::cachePath(const QString &name)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/') + name
-        + QLatin1String(".zcache");
+    const QString location = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (location.isEmpty() || !validName(name)) {
+        return QString();
+    }
+    return location + QLatin1Char('/') + name + QLatin1String(".zcache");
 }
+
+namespace
+{
+void warnAboutKey(const QString &key)
+{
+    qCWarning(ZW_COMMONS_LOG) << "Refusing the cache key" << key << "- it holds a lone surrogate";
+}
+
+void warnAboutName(const QString &name)
+{
+    qCWarning(ZW_COMMONS_LOG) << "Refusing the cache name" << name
+                              << "- a name is relative, not empty, without \"..\" components or NUL characters";
+}
+} // namespace
 
 void ZSharedDataCachePrivate::openSegment()
 {
@@ -53,12 +83,17 @@ void ZSharedDataCachePrivate::openSegment()
 
     const unsigned int pageSize = plannedPageSize(m_expectedItemSize);
     const unsigned int cacheSize = plannedCacheSize(m_defaultCacheSize, pageSize);
-    const QString location = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    // Such a name would reach outside the cache location, or be cut short.
+    if (!validName(m_cacheName)) {
+        warnAboutName(m_cacheName);
+    }
     const QString path = cachePath(m_cacheName);
-    // A name with slashes places the file in subdirectories of the location.
-    const QString directory = QFileInfo(path).absolutePath();
-    if (location.isEmpty() || !QDir().mkpath(directory)) {
-        qCWarning(ZW_COMMONS_LOG) << "Failed to create cache dir" << directory;
+    if (!path.isEmpty()) {
+        // A name with slashes places the file in subdirectories of the location.
+        const QString directory = QFileInfo(path).absolutePath();
+        if (!QDir().mkpath(directory)) {
+            qCWarning(ZW_COMMONS_LOG) << "Failed to create cache dir" << directory;
+        }
     }
 
     const quint64 size = segmentSizeFor(cacheSize, pageSize);
@@ -67,7 +102,7 @@ void ZSharedDataCachePrivate::openSegment()
     }
     const auto length = unsigned(size);
 
-    m_mapping = ZSharedDataCacheSegment::open(location.isEmpty() ? QString() : path, length, cacheSize, pageSize);
+    m_mapping = ZSharedDataCacheSegment::open(path, length, cacheSize, pageSize);
     m_shm = reinterpret_cast<unsigned char *>(m_mapping->header);
 }
 
@@ -259,6 +294,10 @@ bool ZSharedDataCache::insert(const QString &key, const QByteArray &data)
         return false;
     }
     const ZSDCEncodedKey encoded(key);
+    if (!encoded.valid) {
+        warnAboutKey(key);
+        return false;
+    }
     return d->locked(false, [&](const ZSharedDataCacheTable &table) {
         return table.insert(key, encoded, data);
     });
@@ -271,6 +310,10 @@ bool ZSharedDataCache::find(const QString &key, QByteArray *destination) const
         return false;
     }
     const ZSDCEncodedKey encoded(key);
+    if (!encoded.valid) {
+        warnAboutKey(key);
+        return false;
+    }
     return d->locked(
         false,
         [&](const ZSharedDataCacheTable &table) {
@@ -286,6 +329,10 @@ bool ZSharedDataCache::contains(const QString &key) const
         return false;
     }
     const ZSDCEncodedKey encoded(key);
+    if (!encoded.valid) {
+        warnAboutKey(key);
+        return false;
+    }
     return d->locked(false, [&](const ZSharedDataCacheTable &table) {
         return table.find(encoded, nullptr, false);
     });
@@ -306,6 +353,12 @@ void ZSharedDataCache::clear()
 void ZSharedDataCache::deleteCache(const QString &cacheName)
 {
     const QString path = ZSharedDataCachePrivate::cachePath(cacheName);
+    if (path.isEmpty()) {
+        if (!ZSharedDataCachePrivate::validName(cacheName)) {
+            warnAboutName(cacheName);
+        }
+        return;
+    }
     qCDebug(ZW_COMMONS_LOG) << "Removing cache at" << path;
     QFile::remove(path);
 }
@@ -317,7 +370,14 @@ QString ZSharedDataCache::fileName(const QString &cacheName)
 
 bool ZSharedDataCache::exists(const QString &cacheName)
 {
-    return QFile::exists(fileName(cacheName));
+    const QString path = fileName(cacheName);
+    return !path.isEmpty() && QFile::exists(path);
+}
+
+bool ZSharedDataCache::isShared() const
+{
+    const ZSharedDataCachePrivate *d = d_ptr.get();
+    return d && d->m_mapping && d->m_mapping->isFileBacked();
 }
 
 unsigned int ZSharedDataCache::totalSize() const

@@ -49,6 +49,13 @@ public:
      * size it was made with. @p expectedItemSize (0 for none) chooses the page
      * size of a new cache. When opening fails completely every operation
      * returns false or 0.
+     *
+     * The name is a relative path below the cache location; a name that is
+     * empty, absolute, or holds ".." components or NUL characters is refused
+     * with a warning, and the cache then lives in memory of this object
+     * alone. So does a cache whose file cannot be used: one that is not a
+     * regular file of this user, or that others may write, is replaced by a
+     * fresh file when possible.
      */
     ZSharedDataCache(const QString &cacheName, unsigned int defaultCacheSize, unsigned int expectedItemSize = 0);
     /** Closes the cache; its file and items stay for other processes. */
@@ -60,7 +67,9 @@ public:
     /**
      * Stores @p data under @p key, replacing an item with the same key (or
      * with a key of the same hash). Returns false when the item does not fit;
-     * an item of that key stored earlier may then already be gone.
+     * an item of that key stored earlier may then already be gone. A key
+     * holding a lone surrogate (no valid UTF-16) is refused with a warning;
+     * find() and contains() never find it.
      */
     bool insert(const QString &key, const QByteArray &data);
     /**
@@ -78,11 +87,22 @@ public:
     static void deleteCache(const QString &cacheName);
     /**
      * The path of the file that backs the cache @p cacheName: "<name>.zcache"
-     * in the generic cache location. The file need not exist.
+     * in the generic cache location. The file need not exist. Empty for a
+     * name that is refused (empty, absolute, with ".." components or NUL
+     * characters); such a cache lives in memory of its process alone.
      */
     static QString fileName(const QString &cacheName);
     /** Whether the file of the cache @p cacheName exists; only opening a cache creates it. */
     static bool exists(const QString &cacheName);
+
+    /**
+     * Whether the cache lives in its file and so is shared with the other
+     * processes that open it. False when the cache fell back to memory of
+     * this process alone (a refused name, a file that cannot be made or
+     * used safely, a full disk) or failed altogether: its items are then
+     * lost when this object goes.
+     */
+    bool isShared() const;
 
     /** The cache's size in bytes (the room for items, not the file's size); 0 on failure. */
     unsigned int totalSize() const;

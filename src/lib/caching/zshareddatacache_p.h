@@ -29,6 +29,10 @@ public:
     template<typename Result, typename Work>
     Result locked(Result failure, Work work, const unsigned int *warmUpHash = nullptr);
 
+    // Whether @p name may name a cache file: relative, not empty, without
+    // ".." components or NUL characters.
+    static bool validName(const QString &name);
+    // The path of the file of the cache @p name; empty when it has none.
     static QString cachePath(const QString &name);
 
     QString m_cacheName;

@@ -39,33 +39,136 @@ bool sameFile(const QString &path, const struct stat &opened)
         && opened.st_ino == named.st_ino;
 }
 
-int openCacheFile(const QString &path)
+// A file fit to back a cache: a regular file of this user that nobody else
+// may write and that has no other name, so that the cache can neither be read
+// or written by another account nor grow a file that is something else too.
+bool privateRegularFile(const struct stat &info)
 {
-    int fd;
-    do {
-        fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0
+        && info.st_nlink == 1;
 }
 
-// Grows the file to @p size bytes when it is shorter; false when it cannot.
-bool growCacheFile(int fd, quint64 size)
+// Opens the cache file at @p path, creating it with mode 0600. Symbolic links
+// are not followed. A file that is not fit (see above) is replaced by a fresh
+// one when this process may remove it; -1 when there is no fit file.
+int openCacheFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd;
+        do {
+            // Not blocking: whatever special file may stand there, opening it
+            // must not wait; a regular file is unaffected by the flag.
+            fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+        } while (fd < 0 && errno == EINTR);
+        struct stat info;
+        if (fd >= 0) {
+            if (::fstat(fd, &info) == 0 && privateRegularFile(info)) {
+                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+                return fd;
+            }
+            ::close(fd);
+        } else if (errno != ELOOP) {
+            return -1;
+        }
+        qCWarning(ZW_COMMONS_LOG) << "The cache file" << path
+                                  << "is no regular file of this user that only the user may write; replacing it";
+        if (::unlink(name.constData()) != 0) {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+enum class Allocation { Done, NoSpace, Failed };
+
+// Writes zero bytes from the file's end up to @p size, for file systems
+// without posix_fallocate; the caller holds the file's growth lock.
+Allocation fillWithZeros(int fd, quint64 size)
 {
     struct stat info;
     if (::fstat(fd, &info) != 0) {
-        return false;
+        return Allocation::Failed;
     }
-    if (quint64(info.st_size) >= size) {
-        return true;
+    static const char zeros[65536] = {};
+    for (quint64 offset = quint64(info.st_size); offset < size;) {
+        const size_t chunk = size_t(std::min<quint64>(sizeof zeros, size - offset));
+        const ssize_t written = ::pwrite(fd, zeros, chunk, off_t(offset));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? Allocation::NoSpace : Allocation::Failed;
+        }
+        offset += quint64(written);
     }
-    qCWarning(ZW_COMMONS_LOG)
-        << "This system misses support for posix_fallocate() -- ensure this partition has room for at least" << size
-        << "bytes.";
+    return Allocation::Done;
+}
+
+// Makes the file at least @p size bytes long with every block of that range
+// allocated, so that no write through the mapping can fault for want of disk
+// space. A file is never made shorter: growth is decided under an exclusive
+// lock of the file that every process takes for it, from the size the file
+// has then, and posix_fallocate itself only ever extends a file.
+Allocation allocateCacheFile(int fd, quint64 size)
+{
+    struct flock region = {};
+    region.l_type = F_WRLCK;
+    region.l_whence = SEEK_SET;
+    // An open-file-description lock, so that no other descriptor of this
+    // process on the file drops it when closed.
+    int locked;
+    do {
+        locked = ::fcntl(fd, F_OFD_SETLKW, &region);
+    } while (locked != 0 && errno == EINTR);
+    const auto unlock = qScopeGuard([fd, locked, &region] {
+        if (locked == 0) {
+            region.l_type = F_UNLCK;
+            ::fcntl(fd, F_OFD_SETLK, &region);
+        }
+    });
+    if (locked != 0) {
+        return Allocation::Failed;
+    }
     int result;
     do {
-        result = ::ftruncate(fd, off_t(size));
-    } while (result != 0 && errno == EINTR);
-    return result == 0;
+        result = ::posix_fallocate(fd, 0, off_t(size));
+    } while (result == EINTR);
+    switch (result) {
+    case 0:
+        return Allocation::Done;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return Allocation::NoSpace;
+    case EOPNOTSUPP:
+    case EINVAL:
+        qCWarning(ZW_COMMONS_LOG)
+            << "This system misses support for posix_fallocate() -- ensure this partition has room for at least" << size
+            << "bytes.";
+        return fillWithZeros(fd, size);
+    default:
+        return Allocation::Failed;
+    }
+}
+
+// Opens the cache file at @p path and allocates @p size bytes of it; -1 when
+// that fails, in particular when the disk lacks the room.
+int openAllocatedCacheFile(const QString &path, quint64 size)
+{
+    const int fd = openCacheFile(path);
+    if (fd < 0) {
+        return -1;
+    }
+    const Allocation allocation = allocateCacheFile(fd, size);
+    if (allocation == Allocation::Done) {
+        return fd;
+    }
+    if (allocation == Allocation::NoSpace) {
+        qCWarning(ZW_COMMONS_LOG) << "No room on the disk for the" << size << "bytes of the cache file" << path;
+    }
+    ::close(fd);
+    return -1;
 }
 } // namespace
 
@@ -318,6 +421,10 @@ bool ZSharedDataCacheSegment::adoptStoredGeometry()
     if (m_fd < 0 || ::fstat(m_fd, &info) != 0 || quint64(info.st_size) < storedLength) {
         throw ZSDCCorrupted(QLatin1String("Cache is shorter than its header says ") + m_fileName);
     }
+    // Made by another process, perhaps one that left its blocks unallocated.
+    if (allocateCacheFile(m_fd, storedLength) != Allocation::Done) {
+        return false;
+    }
     void *memory = ::mmap(nullptr, storedLength, PROT_READ | PROT_WRITE, MAP_SHARED, m_fd, 0);
     if (memory == MAP_FAILED) {
         // Out of address space, not a damaged file: the others keep using it.
@@ -478,11 +585,7 @@ std::unique_ptr<ZSharedDataCacheSegment> ZSharedDataCacheSegment::open(const QSt
 {
     const quint64 size = length;
     std::unique_ptr<ZSharedDataCacheSegment> segment;
-    int fd = path.isEmpty() ? -1 : openCacheFile(path);
-    if (fd >= 0 && !growCacheFile(fd, size)) {
-        ::close(fd);
-        fd = -1;
-    }
+    int fd = path.isEmpty() ? -1 : openAllocatedCacheFile(path, size);
     if (fd >= 0) {
         // A damaged file is only deleted while it is still the one at the
         // path: another process may already have put a fresh one there. The
@@ -514,11 +617,7 @@ std::unique_ptr<ZSharedDataCacheSegment> ZSharedDataCacheSegment::open(const QSt
             }
             // Drops this process's lock on the old file with it.
             closeKeeper();
-            fd = openCacheFile(path);
-            if (fd >= 0 && !growCacheFile(fd, size)) {
-                ::close(fd);
-                fd = -1;
-            }
+            fd = openAllocatedCacheFile(path, size);
             if (fd >= 0) {
                 try {
                     segment = std::make_unique<ZSharedDataCacheSegment>(fd, length, cacheSize, pageSize, path);

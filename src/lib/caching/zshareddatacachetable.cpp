@@ -52,7 +52,8 @@ void clearEntry(ZSDCIndexEntry &entry)
 } // namespace
 
 ZSDCEncodedKey::ZSDCEncodedKey(const QString &key)
-    : bytes(key.toUtf8())
+    : valid(key.isValidUtf16())
+    , bytes(key.toUtf8())
     , hash(ZSharedDataCacheTable::keyHash(bytes))
     , time(now())
 { }
@@ -351,6 +352,54 @@ void ZSharedDataCacheTable::defragment() const
     }
 }
 
+std::vector<ZSDCIndexEntry> ZSharedDataCacheTable::evictionOrder() const
+{
+    // A copy of the index, the entries to evict first coming first; each copy
+    // remembers its position in the first-page field (-1 when unused).
+    const unsigned int indexCount = layout.indexCount;
+    std::vector<ZSDCIndexEntry> order(layout.index, layout.index + indexCount);
+    for (unsigned int i = 0; i < indexCount; ++i) {
+        order[i].firstPage = order[i].useCount > 0 ? int(i) : -1;
+    }
+    const int policy = ZSDC::atomicLoad(&header->evictionPolicy);
+    std::sort(order.begin(), order.end(), [policy](const ZSDCIndexEntry &a, const ZSDCIndexEntry &b) {
+        const bool aUsed = a.firstPage >= 0;
+        const bool bUsed = b.firstPage >= 0;
+        if (aUsed != bUsed) {
+            return aUsed;
+        }
+        switch (policy) {
+        case ZSharedDataCache::EvictByAge:
+            return a.addTime < b.addTime;
+        case ZSharedDataCache::EvictByLastUse:
+            return a.lastUsedTime < b.lastUsedTime;
+        default:
+            return a.useCount < b.useCount;
+        }
+    });
+    return order;
+}
+
+unsigned int ZSharedDataCacheTable::evictUntilFits(unsigned int pages) const
+{
+    const unsigned int pageCount = layout.pageCount;
+    defragment();
+    unsigned int run = findFreeRun(pages);
+    for (const ZSDCIndexEntry &copy : evictionOrder()) {
+        if (run < pageCount || copy.firstPage < 0) {
+            break;
+        }
+        qCDebug(ZW_COMMONS_LOG) << "Removing entry of" << layout.index[copy.firstPage].totalItemSize
+                                << "size to make room";
+        removeEntry(unsigned(copy.firstPage));
+        if (header->freePages >= pages) {
+            defragment();
+            run = findFreeRun(pages);
+        }
+    }
+    return run;
+}
+
 unsigned int ZSharedDataCacheTable::removeUsedPages(unsigned int pages) const
 {
     const unsigned int pageCount = layout.pageCount;
@@ -376,29 +425,8 @@ unsigned int ZSharedDataCacheTable::removeUsedPages(unsigned int pages) const
                                    << "isn't enough room for the current request.";
     }
 
-    // Sort a copy of the index so that the entries to evict first come
-    // first; each copy remembers its position in the first-page field.
     const unsigned int indexCount = layout.indexCount;
-    std::vector<ZSDCIndexEntry> order(layout.index, layout.index + indexCount);
-    for (unsigned int i = 0; i < indexCount; ++i) {
-        order[i].firstPage = order[i].useCount > 0 ? int(i) : -1;
-    }
-    const int policy = ZSDC::atomicLoad(&header->evictionPolicy);
-    std::sort(order.begin(), order.end(), [policy](const ZSDCIndexEntry &a, const ZSDCIndexEntry &b) {
-        const bool aUsed = a.firstPage >= 0;
-        const bool bUsed = b.firstPage >= 0;
-        if (aUsed != bUsed) {
-            return aUsed;
-        }
-        switch (policy) {
-        case ZSharedDataCache::EvictByAge:
-            return a.addTime < b.addTime;
-        case ZSharedDataCache::EvictByLastUse:
-            return a.lastUsedTime < b.lastUsedTime;
-        default:
-            return a.useCount < b.useCount;
-        }
-    });
+    const std::vector<ZSDCIndexEntry> order = evictionOrder();
 
     // A negative position is an unused entry: in the first phase it
     // means every item is gone and there is still too little room.
@@ -466,10 +494,12 @@ unsigned int ZSharedDataCacheTable::makeRoom(unsigned int pages) const
         const unsigned int wanted = std::min(2 * desired, pageCount);
         run = wanted > header->freePages ? removeUsedPages(wanted - header->freePages) : findFreeRun(pages);
     }
-    if (run < pageCount && header->freePages >= pages) {
-        return run;
-    }
-    return pageCount;
+    // The run found may be shorter than the item (eviction searches runs
+    // of the pages it was asked to free), and eviction stops early when
+    // free pages abound but lie scattered: take only a run that holds the
+    // item, and when there is none, evict by the policy until it fits.
+    run = run < pageCount && header->freePages >= pages ? findFreeRun(pages) : pageCount;
+    return run < pageCount ? run : evictUntilFits(pages);
 }
 
 bool ZSharedDataCacheTable::insert(const QString &key, const ZSDCEncodedKey &encoded, const QByteArray &data) const
@@ -514,6 +544,16 @@ bool ZSharedDataCacheTable::insert(const QString &key, const ZSDCEncodedKey &enc
     } else if (entryUsed(entry) || entry.firstPage != -1) {
         // An entry marked free must own nothing.
         throw ZSDCCorrupted();
+    }
+    // The key may also be stored at a later probe position, when an earlier
+    // one was taken at the time; left there, it would be found again once
+    // the new item is gone.
+    for (unsigned int step = 0; step < 6; ++step) {
+        const unsigned int other = probePosition(hash, step, indexCount);
+        if (other != position && entryUsed(layout.index[other]) && layout.index[other].keyHash == hash) {
+            qCDebug(ZW_COMMONS_LOG) << "Removing an older entry of the same key.";
+            removeEntry(other);
+        }
     }
 
     const quint64 keyPart = quint64(encodedKey.size()) + 1;

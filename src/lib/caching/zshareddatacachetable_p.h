@@ -6,11 +6,16 @@
 #include <QtCore/qbytearray.h>
 #include <QtCore/qstring.h>
 
+#include <vector>
+
 // A key as the tables see it, made before the lock is taken so that the
 // time other processes wait for it stays short.
 struct ZSDCEncodedKey {
     explicit ZSDCEncodedKey(const QString &key);
 
+    // False for a key that is no valid UTF-16: its lone surrogates would all
+    // become the same replacement character, and so different keys one.
+    const bool valid;
     const QByteArray bytes;
     const unsigned int hash;
     const qint32 time;
@@ -55,7 +60,10 @@ private:
     unsigned int findFreeRun(unsigned int pages) const;
     void removeEntry(unsigned int position) const;
     void defragment() const;
+    std::vector<ZSDCIndexEntry> evictionOrder() const;
     unsigned int removeUsedPages(unsigned int pages) const;
+    // Evicts by the policy until a run of @p pages free pages exists.
+    unsigned int evictUntilFits(unsigned int pages) const;
     unsigned int makeRoom(unsigned int pages) const;
 };
 

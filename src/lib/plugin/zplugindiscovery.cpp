@@ -180,6 +180,12 @@ QList<ZPluginMetaData> ZPluginMetaData::findPlugins(const QString &directory,
 ZPluginMetaData ZPluginMetaData::findPluginById(const QString &directory, const QString &pluginId,
                                                 ZPluginMetaDataOptions options)
 {
+    // An id is a plain name: one with a path in it would load a library
+    // from outside the plug-in directory.
+    if (pluginId.contains(QLatin1Char('/')) || pluginId.contains(QLatin1String(".."))) {
+        qCWarning(ZW_COMMONS_LOG) << "Not a plug-in id:" << pluginId;
+        return ZPluginMetaData();
+    }
     QPluginLoader loader;
     ZPluginMetaDataPrivate::pointLoaderAt(loader, directory + QLatin1Char('/') + pluginId);
     if (loader.fileName().isEmpty()) {

@@ -144,7 +144,8 @@ public:
      * library @p directory/@p pluginId or "libplugins_" + directory + '_' +
      * @p pluginId in the application's directory or Qt's library paths, else
      * the static plug-in registered under that id. Finding a library loads
-     * its code. Returns invalid metadata when there is none.
+     * its code. Returns invalid metadata when there is none, and for an id
+     * that is not a plain name (one holding "/" or "..").
      */
     static ZPluginMetaData findPluginById(const QString &directory, const QString &pluginId,
                                           ZPluginMetaDataOptions options = {});

@@ -1,10 +1,10 @@
 #include "zformat.h"
 #include "zformat_p.h"
 
+#include "zbinarydialectsetting_p.h"
+
 #include <QtCore/qcoreapplication.h>
 #include <QtCore/qdatetime.h>
-#include <QtCore/qsettings.h>
-#include <QtCore/qstandardpaths.h>
 
 #include <algorithm>
 #include <climits>
@@ -135,19 +135,6 @@ bool isDialect(int dialect)
     return dialect >= ZFormat::IECBinaryDialect && dialect <= ZFormat::MetricBinaryDialect;
 }
 
-// The dialect the user picked, read anew on every call so that a changed
-// setting takes effect at once.
-int userBinaryDialect()
-{
-    const QString path = QStandardPaths::locate(QStandardPaths::GenericConfigLocation, QStringLiteral("zavoglobals"),
-                                                QStandardPaths::LocateFile);
-    if (path.isEmpty()) {
-        return ZFormat::IECBinaryDialect;
-    }
-    const QSettings settings(path, QSettings::IniFormat);
-    return settings.value(QStringLiteral("Locale/BinaryUnitDialect"), 0).toInt();
-}
-
 // formatValue() with the unit already turned into its text.
 QString formatValueText(const QLocale &locale, double value, const QString &unitText, bool isByte, int precision,
                         int prefix, int dialect)
@@ -234,7 +221,7 @@ QString ZFormat::formatByteSize(double size, int precision, BinaryUnitDialect di
 {
     int dialectValue = dialect;
     if (!isDialect(dialectValue)) {
-        dialectValue = userBinaryDialect();
+        dialectValue = ZBinaryDialectSetting::current();
     }
     const double base = dialectValue == MetricBinaryDialect ? 1000.0 : 1024.0;
     const int column = isDialect(dialectValue) ? dialectValue : IECBinaryDialect;

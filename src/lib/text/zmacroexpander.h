@@ -42,10 +42,18 @@ public:
      * a comment, whose expansions never hold a newline).
      * Backquoted commands are rewritten as $( ... ).
      *
+     * In a here-document body an expansion is escaped for the body (left
+     * as it is where the delimiter is quoted).
+     *
      * Scanning stops at the end or at a ) or } that closes nothing; @p pos
      * then holds the position where it stopped. Returns false when a quote,
-     * substitution or group is left open (or one closes that was not open
-     * inside another); the string is then expanded only up to that point.
+     * substitution, group or here-document is left open (or one closes that
+     * was not open inside another), and where no quoting can be proven
+     * safe: a macro in bash's $[...], in an array subscript or in [[ ... ]]
+     * (which bash evaluates as arithmetic after removing the quotes), in a
+     * construct of a here-document body or in its delimiter, or a value
+     * that would add a line to a body or make a line its delimiter. The
+     * string is then expanded only up to that point.
      */
     bool expandMacrosShellQuote(QString &str, int &pos);
 

@@ -81,6 +81,14 @@ QuotingNeed quotingNeed(const QString &arg)
         if (inTable(quoteTable, *it)) {
             need.quote = true;
             need.singleQuotes += *it == u'\'';
+        } else if (QChar::isSurrogate(*it)) {
+            // A lone surrogate becomes "?" in the local encoding, which the
+            // shell would take for a pattern.
+            if (QChar::isHighSurrogate(*it) && it + 1 != end && QChar::isLowSurrogate(it[1])) {
+                ++it;
+            } else {
+                need.quote = true;
+            }
         }
     }
     return need;

@@ -15,6 +15,31 @@ constexpr bool isIdentifierChar(char16_t c)
 {
     return isAsciiAlnum(c) || c == u'_';
 }
+// The blanks that separate shell words.
+constexpr bool isShellBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// The characters that end an unquoted shell word.
+constexpr bool endsShellWord(char16_t c)
+{
+    switch (c) {
+    case u' ':
+    case u'\t':
+    case u'\n':
+    case u';':
+    case u'&':
+    case u'|':
+    case u'(':
+    case u')':
+    case u'<':
+    case u'>':
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace ZTextChars
 
 #endif

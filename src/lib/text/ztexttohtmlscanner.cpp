@@ -196,8 +196,20 @@ bool ZTextToHtmlScanner::continuesTooLongScan(UrlScan &scan)
 {
     const UrlScan &tooLong = lastTooLongScan;
     if (tooLong.start < 0 || tooLong.delimiter != scan.delimiter || tooLong.start >= scan.start
-        || scan.start >= tooLong.next || tooLong.bracketAdded) {
+        || scan.start >= tooLong.next) {
         return false;
+    }
+    // A bracket is taken only after a # of the same URL. The later start
+    // takes the brackets of the stretch as the earlier one did when a # of
+    // its own comes before the first of them.
+    if (tooLong.bracketAdded) {
+        const qsizetype bracket = nextBracket(scan.start);
+        if (bracket >= 0 && bracket < tooLong.next) {
+            const qsizetype hash = nextOf(hashSearch, QLatin1Char('#'), scan.start);
+            if (hash < 0 || hash > bracket) {
+                return false;
+            }
+        }
     }
     qsizetype taken = 0;
     for (qsizetype i = tooLong.start; i < scan.start; ++i) {
@@ -208,6 +220,7 @@ bool ZTextToHtmlScanner::continuesTooLongScan(UrlScan &scan)
     scan.previousWasSpace = tooLong.previousWasSpace;
     scan.previousWasQuote = tooLong.previousWasQuote;
     scan.lastHash = tooLong.lastHash;
+    scan.bracketAdded = tooLong.bracketAdded;
     return true;
 }
 
@@ -403,6 +416,13 @@ QString ZTextToHtmlScanner::takePhoneNumber()
     }
     pos = after - 1;
     return number;
+}
+
+qsizetype ZTextToHtmlScanner::nextBracket(qsizetype from)
+{
+    const qsizetype opening = nextOf(openingBracketSearch, QLatin1Char('['), from);
+    const qsizetype closing = nextOf(closingBracketSearch, QLatin1Char(']'), from);
+    return opening < 0 ? closing : closing < 0 ? opening : std::min(opening, closing);
 }
 
 qsizetype ZTextToHtmlScanner::nextOf(Search &search, QChar c, qsizetype from) const

@@ -67,6 +67,7 @@ private:
     bool continuesTooLongScan(UrlScan &scan);
     void dropLastUrlChar();
     qsizetype nextOf(Search &search, QChar c, qsizetype from) const;
+    qsizetype nextBracket(qsizetype from);
     qsizetype nextEmphasisEnd(int slot, char16_t marker, qsizetype from);
     qsizetype codePointLength(qsizetype at) const
     {
@@ -86,6 +87,9 @@ private:
     // these searches: a result that still lies ahead is reused, which keeps
     // them linear in the length of the text.
     Search newlineSearch;
+    Search hashSearch;
+    Search openingBracketSearch;
+    Search closingBracketSearch;
     Search emphasisSearch[4];
     UrlScan lastTooLongScan;
 };

@@ -39,11 +39,12 @@ int runCache(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(ZCommonsTool::tr("Shows and changes a shared data cache."));
-    parser.addPositionalArgument(QStringLiteral("name"), ZCommonsTool::tr("The name of the cache."));
+    parser.addPositionalArgument(QStringLiteral("name"), ZCommonsTool::tr("The name of the cache."),
+                                 QStringLiteral("NAME"));
     parser.addPositionalArgument(QStringLiteral("action"),
                                  ZCommonsTool::tr("stats, insert KEY (value from standard input), find KEY (value to "
                                                   "standard output), clear or delete."),
-                                 QStringLiteral("action [key]"));
+                                 QStringLiteral("ACTION [KEY]"));
     const QCommandLineOption sizeOption(QStringLiteral("size"),
                                         ZCommonsTool::tr("The size in bytes of a cache that insert creates."),
                                         QStringLiteral("bytes"), QStringLiteral("0"));
@@ -82,6 +83,10 @@ int runCache(const QStringList &arguments)
         return Tool::fail(ZCommonsTool::tr("sizes are whole numbers of bytes"));
     }
 
+    // A refused name would give a cache in this process's memory alone.
+    if (ZSharedDataCache::fileName(name).isEmpty()) {
+        return Tool::fail(ZCommonsTool::tr("\"%1\" cannot name a cache file").arg(name));
+    }
     if (action == QLatin1String("delete")) {
         if (!ZSharedDataCache::exists(name)) {
             return Tool::fail(ZCommonsTool::tr("there is no cache named \"%1\"").arg(name));
@@ -112,6 +117,13 @@ int runCache(const QStringList &arguments)
         }
         if (!cache.insert(key, input.readAll())) {
             return Tool::fail(ZCommonsTool::tr("\"%1\" could not be stored").arg(key));
+        }
+        // Stored in memory of this process alone, the item is gone when the
+        // tool ends: that is no success.
+        if (!cache.isShared()) {
+            return Tool::fail(ZCommonsTool::tr("\"%1\" could only be kept in memory of this process, not in "
+                                               "the cache file %2")
+                                  .arg(key, ZSharedDataCache::fileName(name)));
         }
         return 0;
     }

@@ -52,7 +52,8 @@ int runExpand(const QStringList &arguments)
         result = allCharacters ? ZMacroExpander::expandMacrosShellQuote(templ, characters)
                                : ZMacroExpander::expandMacrosShellQuote(templ, words);
         if (result.isNull()) {
-            return Tool::fail(ZCommonsTool::tr("the template is not a complete shell command line"));
+            return Tool::fail(ZCommonsTool::tr(
+                "the template is not a complete shell command line, or a value stands where no quoting is safe"));
         }
     } else {
         result = allCharacters ? ZMacroExpander::expandMacros(templ, characters)

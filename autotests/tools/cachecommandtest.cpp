@@ -1,0 +1,91 @@
+#include "toolrunner.h"
+
+#include <ZSharedDataCache>
+
+#include <QtCore/qfile.h>
+
+// "zcommons cache" in a child process, on a cache that this test shares.
+class CacheCommandTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_cache.isValid());
+        // The tool and this test look into the same cache location.
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache.path()));
+        m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_cache.path());
+    }
+
+    void commands()
+    {
+        const QString name = QStringLiteral("toolcache");
+        auto tool = [&](const QStringList &arguments, const QByteArray &input = QByteArray()) {
+            return runTool(QStringList{ QStringLiteral("cache"), name } + arguments, QStringLiteral("C"), input,
+                           m_environment);
+        };
+        ToolRun run = tool({ QStringLiteral("stats") });
+        ZW6_VERIFY_TOOL_OUTCOME(run, 1, QString());
+        QVERIFY(!ZSharedDataCache::exists(name));
+
+        const QByteArray binary("bytes\0with a zero\n", 19);
+        run = tool({ QStringLiteral("insert"), QStringLiteral("some key") }, binary);
+        ZW6_VERIFY_TOOL_OUTCOME(run, 0, QStringLiteral("^$"));
+        run = tool({ QStringLiteral("find"), QStringLiteral("some key") });
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.toUtf8(), binary);
+        run = tool({ QStringLiteral("find"), QStringLiteral("other key") });
+        ZW6_VERIFY_TOOL_OUTCOME(run, 1, QString());
+
+        ZSharedDataCache cache(name, 0, 0);
+        QByteArray value;
+        QVERIFY(cache.find(QStringLiteral("some key"), &value));
+        QCOMPARE(value, binary);
+
+        run = tool({ QStringLiteral("stats") });
+        ZW6_VERIFY_TOOL_OUTCOME(
+            run, 0, QStringLiteral("1048576[\\s\\S]*255 of 256[\\s\\S]*Entries:         1\n[\\s\\S]*EvictByDefault"));
+
+        run = tool({ QStringLiteral("clear") });
+        ZW6_VERIFY_TOOL_OUTCOME(run, 0, QStringLiteral("^$"));
+        QVERIFY(!cache.contains(QStringLiteral("some key")));
+        run = tool({ QStringLiteral("delete") });
+        ZW6_VERIFY_TOOL_OUTCOME(run, 0, QStringLiteral("^$"));
+        QVERIFY(!ZSharedDataCache::exists(name));
+        run = tool({ QStringLiteral("bogus") });
+        ZW6_VERIFY_TOOL_OUTCOME(run, 1, QString());
+        run = runTool(
+            { QStringLiteral("cache"), QStringLiteral("../outside"), QStringLiteral("insert"), QStringLiteral("key") },
+            QStringLiteral("C"), QByteArrayLiteral("value"), m_environment);
+        ZW6_VERIFY_TOOL_OUTCOME(run, 1, QString());
+    }
+
+    // A cache that cannot have its file (here its location is a regular file,
+    // so no directory can be made there) lives in the tool's memory alone:
+    // an insert into it is lost when the tool ends and must not pass.
+    void insertIntoPrivateMemoryFails()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile blocker(dir.filePath(QStringLiteral("not-a-directory")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), blocker.fileName());
+        const ToolRun run = runTool({ QStringLiteral("cache"), QStringLiteral("nowhere"), QStringLiteral("insert"),
+                                      QStringLiteral("key") },
+                                    QStringLiteral("C"), QByteArrayLiteral("value"), environment);
+        ZW6_VERIFY_TOOL_RUN(run, 1, QStringLiteral("^$"),
+                            QStringLiteral("\nzcommons: \"key\" could only be kept in memory of this process, "
+                                           "not in the cache file [^\n]*/nowhere\\.zcache\n$"));
+    }
+
+private:
+    QTemporaryDir m_cache;
+    QProcessEnvironment m_environment;
+};
+
+QTEST_GUILESS_MAIN(CacheCommandTest)
+#include "cachecommandtest.moc"

@@ -1,0 +1,295 @@
+// ZDirWatch against the watchers an application would otherwise use, in one
+// run: the latency from a change of a file to its report, with the Qt-watcher
+// method against a bare QFileSystemWatcher and against GIO's GFileMonitor on
+// the same file; adding and then removing 10,000 file watches against
+// QFileSystemWatcher::addPaths/removePaths of the same files; and the latency
+// of the Stat method against its polling interval. Prints the ratios at the end.
+//
+// A change is one utime() to a second not used before, which each watcher
+// sees as one event (and which the whole-second comparison of ZDirWatch is
+// sure to notice).
+
+// GIO names a struct member "signals", which Qt defines as a keyword: first.
+#include <gio/gio.h>
+
+#include <ZDirWatch>
+
+#include <QtCore/qcoreapplication.h>
+#include <QtCore/qdatetime.h>
+#include <QtCore/qdir.h>
+#include <QtCore/qelapsedtimer.h>
+#include <QtCore/qfile.h>
+#include <QtCore/qfilesystemwatcher.h>
+#include <QtCore/qrandom.h>
+#include <QtCore/qtemporarydir.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+
+#include <utime.h>
+
+namespace
+{
+constexpr int manyFiles = 10000;
+constexpr int statInterval = 500; // the Stat method's default interval, ms
+
+QTemporaryDir &workDirectory()
+{
+    static QTemporaryDir directory;
+    return directory;
+}
+
+QString watchedFile()
+{
+    const QString path = workDirectory().filePath(QStringLiteral("watched"));
+    if (!QFile::exists(path)) {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+    }
+    return path;
+}
+
+const QStringList &manyFilePaths()
+{
+    static QStringList paths;
+    if (paths.isEmpty()) {
+        QDir().mkpath(workDirectory().filePath(QStringLiteral("many")));
+        for (int i = 0; i < manyFiles; ++i) {
+            paths.append(workDirectory().filePath(QStringLiteral("many/file-%1").arg(i)));
+            QFile file(paths.last());
+            file.open(QIODevice::WriteOnly);
+        }
+    }
+    return paths;
+}
+
+void change(const QString &path)
+{
+    static qint64 stamp = QDateTime::currentSecsSinceEpoch() + 100000;
+    stamp += 1;
+    struct utimbuf times;
+    times.actime = time_t(stamp);
+    times.modtime = time_t(stamp);
+    ::utime(QFile::encodeName(path).constData(), &times);
+}
+
+// Runs Qt's event loop until @p seen is set; false after 10 s.
+bool waitInQt(const bool &seen)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!seen) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        if (timer.elapsed() > 10000) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs Qt's event loop for @p msecs.
+void spinQt(int msecs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < msecs) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(msecs - timer.elapsed()));
+    }
+}
+
+// Times change() up to the report: @p seen is set by the watcher's callback.
+// With @p pause, the event loop runs for a random part of it before each
+// change, so that changes fall anywhere between two polls.
+void measureLatency(benchmark::State &state, const QString &path, bool &seen, const std::function<bool()> &wait,
+                    int pause = 0)
+{
+    for (auto _ : state) {
+        if (pause > 0) {
+            spinQt(QRandomGenerator::global()->bounded(pause));
+        }
+        seen = false;
+        const auto start = std::chrono::steady_clock::now();
+        change(path);
+        if (!wait()) {
+            state.SkipWithError("the change was not reported");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+// A new private watcher reads the method: destroyed watches let go of the old one.
+void useMethod(const char *method)
+{
+    qputenv("ZDIRWATCH_METHOD", method);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void latencyZDirWatch(benchmark::State &state, const char *method, int pause)
+{
+    useMethod(method);
+    const QString path = watchedFile();
+    ZDirWatch watch;
+    bool seen = false;
+    QObject::connect(&watch, &ZDirWatch::dirty, [&seen](const QString &) { seen = true; });
+    watch.addFile(path);
+    if (watch.internalMethod() != (qstrcmp(method, "Stat") == 0 ? ZDirWatch::Stat : ZDirWatch::QFSWatch)) {
+        state.SkipWithError("the method was not taken");
+        return;
+    }
+    measureLatency(state, path, seen, [&seen] { return waitInQt(seen); }, pause);
+}
+
+void latencyQFSWatch(benchmark::State &state)
+{
+    latencyZDirWatch(state, "QFSWatch", 0);
+}
+
+void latencyStat(benchmark::State &state)
+{
+    latencyZDirWatch(state, "Stat", statInterval);
+}
+
+void latencyQFileSystemWatcher(benchmark::State &state)
+{
+    const QString path = watchedFile();
+    QFileSystemWatcher watcher;
+    bool seen = false;
+    QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, [&seen](const QString &) { seen = true; });
+    watcher.addPath(path);
+    measureLatency(state, path, seen, [&seen] { return waitInQt(seen); });
+}
+
+void onGioChange(GFileMonitor *, GFile *, GFile *, GFileMonitorEvent, gpointer data)
+{
+    *static_cast<bool *>(data) = true;
+}
+
+void latencyGFileMonitor(benchmark::State &state)
+{
+    const QString path = watchedFile();
+    GFile *file = g_file_new_for_path(QFile::encodeName(path).constData());
+    GError *error = nullptr;
+    GFileMonitor *monitor = g_file_monitor_file(file, G_FILE_MONITOR_NONE, nullptr, &error);
+    if (!monitor) {
+        state.SkipWithError(error ? error->message : "no file monitor");
+        g_clear_error(&error);
+        g_object_unref(file);
+        return;
+    }
+    bool seen = false;
+    g_signal_connect(monitor, "changed", G_CALLBACK(onGioChange), &seen);
+    // Let the monitor settle before the first change.
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    measureLatency(state, path, seen, [&seen] {
+        const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+        while (!seen && g_get_monotonic_time() < deadline) {
+            g_main_context_iteration(nullptr, TRUE);
+        }
+        return seen;
+    });
+    g_file_monitor_cancel(monitor);
+    g_object_unref(monitor);
+    g_object_unref(file);
+}
+
+void addRemoveZDirWatch(benchmark::State &state)
+{
+    useMethod("QFSWatch");
+    const QStringList &paths = manyFilePaths();
+    ZDirWatch watch;
+    for (auto _ : state) {
+        for (const QString &path : paths) {
+            watch.addFile(path);
+        }
+        for (const QString &path : paths) {
+            watch.removeFile(path);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * manyFiles);
+}
+
+void addRemoveQFileSystemWatcher(benchmark::State &state)
+{
+    const QStringList &paths = manyFilePaths();
+    QFileSystemWatcher watcher;
+    for (auto _ : state) {
+        watcher.addPaths(paths);
+        watcher.removePaths(paths);
+    }
+    state.SetItemsProcessed(state.iterations() * manyFiles);
+}
+
+class TimeReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+                seconds[run.run_name.function_name]
+                    = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            }
+        }
+    }
+    std::map<std::string, double> seconds; // per iteration
+};
+
+double ratio(const std::map<std::string, double> &s, const char *a, const char *b)
+{
+    const auto ia = s.find(a);
+    const auto ib = s.find(b);
+    return ia != s.end() && ib != s.end() && ib->second > 0 ? ia->second / ib->second : 0.0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!workDirectory().isValid()) {
+        return 1;
+    }
+    QCoreApplication app(argc, argv);
+    manyFilePaths();
+    benchmark::Initialize(&argc, argv);
+
+    const int latencyRuns = 300;
+    benchmark::RegisterBenchmark("latency/ZDirWatch-QFSWatch", latencyQFSWatch)
+        ->UseManualTime()->Iterations(latencyRuns)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("latency/QFileSystemWatcher", latencyQFileSystemWatcher)
+        ->UseManualTime()->Iterations(latencyRuns)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("latency/GFileMonitor", latencyGFileMonitor)
+        ->UseManualTime()->Iterations(latencyRuns)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("latency/ZDirWatch-Stat", latencyStat)
+        ->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("add-remove-10000/ZDirWatch", addRemoveZDirWatch)
+        ->Iterations(5)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("add-remove-10000/QFileSystemWatcher", addRemoveQFileSystemWatcher)
+        ->Iterations(5)->Unit(benchmark::kMillisecond);
+
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const auto &s = reporter.seconds;
+    std::printf("\nratios (time against time; below 1 is faster)\n");
+    std::printf("  change to report, ZDirWatch (QFSWatch) / QFileSystemWatcher: %6.2f\n",
+                ratio(s, "latency/ZDirWatch-QFSWatch", "latency/QFileSystemWatcher"));
+    std::printf("  change to report, ZDirWatch (QFSWatch) / GFileMonitor:       %6.2f\n",
+                ratio(s, "latency/ZDirWatch-QFSWatch", "latency/GFileMonitor"));
+    std::printf("  add and remove 10,000, ZDirWatch / QFileSystemWatcher:       %6.2f\n",
+                ratio(s, "add-remove-10000/ZDirWatch", "add-remove-10000/QFileSystemWatcher"));
+    const auto stat = s.find("latency/ZDirWatch-Stat");
+    if (stat != s.end()) {
+        std::printf("  change to report, ZDirWatch (Stat) / its %d ms interval:    %6.2f (changes at random moments)\n",
+                    statInterval,
+                    stat->second * 1000.0 / statInterval);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

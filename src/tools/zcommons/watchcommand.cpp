@@ -1,0 +1,133 @@
+// zcommons watch: reports changes of files and directories as they happen.
+
+#include "command.h"
+
+#include <ZDirWatch>
+
+#include <QtCore/qdir.h>
+#include <QtCore/qfileinfo.h>
+#include <QtCore/qsocketnotifier.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+// Interrupting the command ends it normally: a signal handler writes to a
+// pipe that the event loop reads.
+int s_signalPipe[2] = { -1, -1 };
+
+void onSignal(int)
+{
+    const char byte = 1;
+    const ssize_t written = ::write(s_signalPipe[1], &byte, 1);
+    Q_UNUSED(written)
+}
+
+bool quitOnSignals()
+{
+    if (::pipe2(s_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return false;
+    }
+    auto *notifier = new QSocketNotifier(s_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), &QCoreApplication::quit);
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    return ::sigaction(SIGINT, &action, nullptr) == 0 && ::sigaction(SIGTERM, &action, nullptr) == 0
+        && ::sigaction(SIGHUP, &action, nullptr) == 0;
+}
+
+void report(const char *event, const QString &path)
+{
+    // One line per event, at once: readers of a pipe see it when it happens.
+    Tool::out(QLatin1String(event) + QLatin1Char(' ') + path);
+    std::fflush(stdout);
+}
+
+int runWatch(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        ZCommonsTool::tr("Watches files and directories and prints a line for each change until interrupted: "
+                         "\"dirty PATH\", \"created PATH\" or \"deleted PATH\"."));
+    parser.addPositionalArgument(QStringLiteral("path"),
+                                 ZCommonsTool::tr("A file or directory to watch; it need not exist yet."),
+                                 QStringLiteral("PATH..."));
+    const QCommandLineOption dirOption(QStringLiteral("dir"),
+                                       ZCommonsTool::tr("Watch the paths as directories, also those that do not "
+                                                        "exist yet (existing directories always are)."));
+    const QCommandLineOption childFilesOption(QStringLiteral("child-files"),
+                                              ZCommonsTool::tr("Also watch the files that are in the directories now."));
+    const QCommandLineOption childDirsOption(
+        QStringLiteral("child-dirs"), ZCommonsTool::tr("Also watch the subdirectories that are in them now, recursively."));
+    const QCommandLineOption methodOption(QStringLiteral("method"),
+                                          ZCommonsTool::tr("How to watch: Stat (polling) or QFSWatch (the kernel "
+                                                           "notifies; the default)."),
+                                          ZCommonsTool::tr("method"));
+    parser.addOptions({ dirOption, childFilesOption, childDirsOption, methodOption });
+    int status = 0;
+    if (!Tool::parse(parser, arguments, &status)) {
+        return status;
+    }
+    const QStringList paths = parser.positionalArguments();
+    if (paths.isEmpty()) {
+        return Tool::fail(ZCommonsTool::tr("watch needs at least one path"));
+    }
+    if (parser.isSet(methodOption)) {
+        const QString method = parser.value(methodOption);
+        if (method != QLatin1String("Stat") && method != QLatin1String("QFSWatch")) {
+            return Tool::fail(ZCommonsTool::tr("unknown method \"%1\"; use Stat or QFSWatch").arg(method));
+        }
+        // Read when the thread's first watch is created.
+        qputenv("ZDIRWATCH_METHOD", method.toLatin1());
+    }
+    if (!quitOnSignals()) {
+        return Tool::fail(ZCommonsTool::tr("cannot handle interruption"));
+    }
+
+    ZDirWatch::WatchModes modes;
+    if (parser.isSet(childFilesOption)) {
+        modes |= ZDirWatch::WatchChildFiles;
+    }
+    if (parser.isSet(childDirsOption)) {
+        modes |= ZDirWatch::WatchChildDirs;
+    }
+    const bool asDirectories = parser.isSet(dirOption) || modes != ZDirWatch::WatchNoChildren;
+
+    ZDirWatch watch;
+    QObject::connect(&watch, &ZDirWatch::dirty, [](const QString &path) { report("dirty", path); });
+    QObject::connect(&watch, &ZDirWatch::created, [](const QString &path) { report("created", path); });
+    QObject::connect(&watch, &ZDirWatch::deleted, [](const QString &path) { report("deleted", path); });
+    int watched = 0;
+    for (const QString &given : paths) {
+        const QFileInfo info(given);
+        const QString path = QDir::cleanPath(info.absoluteFilePath());
+        if (asDirectories || (info.isDir() && !info.isSymLink())) {
+            watch.addDir(path, modes);
+        } else {
+            watch.addFile(path);
+        }
+        if (!watch.contains(path)) {
+            Tool::fail(ZCommonsTool::tr("\"%1\" cannot be watched").arg(given));
+            continue;
+        }
+        ++watched;
+    }
+    if (watched == 0) {
+        return 1;
+    }
+    const QString method = watch.internalMethod() == ZDirWatch::Stat ? QStringLiteral("Stat") : QStringLiteral("QFSWatch");
+    Tool::err(ZCommonsTool::tr("Watching %n path(s) with %1; interrupt to stop.", nullptr, watched).arg(method));
+    std::fflush(stderr);
+    QCoreApplication::exec();
+    return watched == paths.size() ? 0 : 1;
+}
+} // namespace
+
+ZCOMMONS_REGISTER_COMMAND(watch, "watch",
+                          QT_TRANSLATE_NOOP("ZCommonsTool", "Prints the changes of files and directories as they happen."),
+                          runWatch);
