@@ -1,5 +1,6 @@
 #include "zuserproxy.h"
 
+#include <ZDirWatch>
 #include <ZShell>
 
 #include <QtCore/qdir.h>
@@ -34,8 +35,20 @@ QString unquotedValue(const QString &value)
 
 ZUserProxy::ZUserProxy(QObject *parent)
     : QObject(parent)
+    , m_watch(new ZDirWatch(this))
     , m_user(ZUser::UseEffectiveUID)
-{ }
+{
+    // The picture is watched where the user would put one even when there
+    // is none yet, so that a new picture is noticed.
+    const QString faceIcon = m_user.faceIconPath();
+    m_watch->addFile(faceIcon.isEmpty() ? homeFaceIcon() : faceIcon);
+    m_watch->addFile(accountsServiceIcons + u'/' + m_user.loginName());
+    if (QFileInfo::exists(passwdPath))
+        m_watch->addFile(passwdPath);
+    connect(m_watch, &ZDirWatch::dirty, this, &ZUserProxy::onPathChanged);
+    connect(m_watch, &ZDirWatch::created, this, &ZUserProxy::onPathChanged);
+    connect(m_watch, &ZDirWatch::deleted, this, &ZUserProxy::onPathChanged);
+}
 
 ZUserProxy::~ZUserProxy() = default;
 

@@ -7,6 +7,8 @@
 #include <QtCore/qstring.h>
 #include <QtCore/qurl.h>
 
+class ZDirWatch;
+
 /**
  * The "ZUser" type of the QML module: the current (effective) user, the
  * operating system and the host, for QML documents.
@@ -55,6 +57,7 @@ Q_SIGNALS:
 private:
     void onPathChanged(const QString &path);
 
+    ZDirWatch *const m_watch;
     ZUser m_user;
     mutable QString m_os;
     bool m_temporaryEmptyFaceIcon = false;
