@@ -13,6 +13,7 @@
 #include <QtCore/qpluginloader.h>
 #include <QtCore/qprocess.h>
 #include <QtCore/qregularexpression.h>
+#include <QtCore/qscopeguard.h>
 #include <QtCore/qstandardpaths.h>
 #include <QtCore/qtemporarydir.h>
 #include <QtQml/qjsvalue.h>
@@ -61,6 +62,18 @@ std::unique_ptr<QObject> create(QQmlEngine &engine, const QByteArray &body)
     return object;
 }
 
+// Records the picture's URL each time a user object notifies it.
+class FaceIconRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void record() { urls.append(sender()->property("faceIconUrl").toUrl()); }
+};
+
 // The path a library mapped into this process was loaded from.
 QString mappedPath(const QString &fileName)
 {
@@ -90,6 +103,9 @@ private Q_SLOTS:
     void formats();
     void formatTypesInBinding();
     void userAgreesWithSystem();
+    void faceIconNotifiesTwice();
+    void passwdChangeReloadsUser();
+    void passwdChangeInNamespace();
     void aboutDataCopiedOncePerEngine();
     void osPrettyName_data();
     void osPrettyName();
@@ -268,6 +284,108 @@ void ZCommonsPluginTest::userAgreesWithSystem()
     QCOMPARE(user->property("loginName").toString(), account.at(0));
     QCOMPARE(user->property("fullName").toString(), fullName.isEmpty() ? account.at(0) : fullName);
     QCOMPARE(user->property("host").toString(), hostName);
+}
+
+void ZCommonsPluginTest::faceIconNotifiesTwice()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restoreHome = qScopeGuard([&savedHome] {
+        qputenv("HOME", savedHome);
+    });
+
+    QQmlEngine engine;
+    const auto user = create(engine, "ZUser { property url bound: faceIconUrl }");
+    QVERIFY(user);
+    if (QFileInfo::exists(u"/var/lib/AccountsService/icons/"_s + user->property("loginName").toString()))
+        QSKIP("The account has an AccountsService picture, which is used instead of ~/.face.icon");
+    QCOMPARE(user->property("faceIconUrl").toUrl(), QUrl());
+
+    FaceIconRecorder recorder;
+    QVERIFY(connect(user.get(), SIGNAL(faceIconUrlChanged()), &recorder, SLOT(record())));
+
+    const QString icon = home.filePath(u".face.icon"_s);
+    const QUrl iconUrl = QUrl::fromLocalFile(icon);
+    QFile file(icon);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("\x89PNG") == 4);
+    file.close();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.urls.size(), 2, 20000);
+    // Empty in between, so that an image bound to the URL loads it again.
+    QCOMPARE(recorder.urls, QList<QUrl>({ QUrl(), iconUrl }));
+    QCOMPARE(user->property("bound").toUrl(), iconUrl);
+
+    QVERIFY(file.remove());
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.urls.size(), 4, 20000);
+    QCOMPARE(recorder.urls.mid(2), QList<QUrl>({ QUrl(), QUrl() }));
+    QCOMPARE(user->property("bound").toUrl(), QUrl());
+}
+
+// The user is read again when the password database changes: the test runs
+// passwdChangeInNamespace in a child whose mount namespace shows a copy of
+// /etc/passwd that it may edit.
+void ZCommonsPluginTest::passwdChangeReloadsUser()
+{
+    if (QProcess::execute(u"unshare"_s, { u"-rm"_s, u"true"_s }) != 0)
+        QSKIP("No user and mount namespaces for an own /etc/passwd");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString copy = dir.filePath(u"passwd"_s);
+    QVERIFY(QFile::copy(u"/etc/passwd"_s, copy));
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"ZW6_QML_PASSWD_COPY"_s, copy);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(u"unshare"_s,
+                  { u"-rm"_s, u"sh"_s, u"-c"_s,
+                    u"mount --bind \"$1\" /etc/passwd && exec \"$2\" passwdChangeInNamespace"_s, u"sh"_s, copy,
+                    QCoreApplication::applicationFilePath() });
+    QVERIFY(process.waitForFinished(90000));
+    const QByteArray output = process.readAll();
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("PASS   : ZCommonsPluginTest::passwdChangeInNamespace()"), output.constData());
+}
+
+void ZCommonsPluginTest::passwdChangeInNamespace()
+{
+    const QString copy = qEnvironmentVariable("ZW6_QML_PASSWD_COPY");
+    if (copy.isEmpty())
+        QSKIP("Runs inside the namespace of passwdChangeReloadsUser only");
+
+    QQmlEngine engine;
+    const auto user = create(engine, "ZUser {}");
+    QVERIFY(user);
+    const QByteArray login = user->property("loginName").toString().toLocal8Bit();
+    QVERIFY(!login.isEmpty());
+    QSignalSpy nameChanged(user.get(), SIGNAL(nameChanged()));
+
+    // The watch tells changes apart by whole seconds of the file's times.
+    const qint64 seen = QFileInfo(copy).metadataChangeTime().toSecsSinceEpoch();
+    QTRY_VERIFY(QDateTime::currentSecsSinceEpoch() > seen);
+
+    // Edited in place, as the bind mount shows this very file.
+    QFile file(copy);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QList<QByteArray> lines = file.readAll().split('\n');
+    bool found = false;
+    for (QByteArray &line : lines) {
+        QList<QByteArray> fields = line.split(':');
+        if (fields.size() >= 7 && fields.at(0) == login) {
+            fields[4] = "Changed Name,,,";
+            line = fields.join(':');
+            found = true;
+        }
+    }
+    QVERIFY(found);
+    const QByteArray edited = lines.join('\n');
+    QVERIFY(file.seek(0) && file.write(edited) == edited.size() && file.resize(edited.size()));
+    file.close();
+
+    QTRY_VERIFY_WITH_TIMEOUT(nameChanged.count() >= 1, 20000);
+    QCOMPARE(user->property("fullName").toString(), u"Changed Name"_s);
 }
 
 void ZCommonsPluginTest::aboutDataCopiedOncePerEngine()
