@@ -362,9 +362,17 @@ void ZCommonsPluginTest::passwdChangeInNamespace()
     QVERIFY(!login.isEmpty());
     QSignalSpy nameChanged(user.get(), SIGNAL(nameChanged()));
 
-    // The watch tells changes apart by whole seconds of the file's times.
+    // The watch tells changes apart by whole seconds of the file's times:
+    // wait until the file system stamps a later second (its clock may lag
+    // behind the system clock by a tick).
     const qint64 seen = QFileInfo(copy).metadataChangeTime().toSecsSinceEpoch();
-    QTRY_VERIFY(QDateTime::currentSecsSinceEpoch() > seen);
+    const QString probe = copy + u".probe"_s;
+    const auto stampsLaterSecond = [&probe, seen] {
+        QFile file(probe);
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1 && file.flush()
+            && QFileInfo(probe).metadataChangeTime().toSecsSinceEpoch() > seen;
+    };
+    QTRY_VERIFY(stampsLaterSecond());
 
     // Edited in place, as the bind mount shows this very file.
     QFile file(copy);
