@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "zw6medianreporter.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -148,24 +150,13 @@ BENCHMARK(allStaleFiles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(staleFiles)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(qdirListing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
+// The summary after the table, from the medians of the runs.
+class RatioReporter : public ZW6Bench::MedianReporter
 {
 public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        // With --benchmark_repetitions the medians count.
-        for (const Run &run : runs) {
-            const bool aggregate = run.run_type == Run::RT_Aggregate;
-            if (!run.error_occurred && (!aggregate || run.aggregate_name == "median")) {
-                seconds[run.run_name.str()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
     void Finalize() override
     {
-        ConsoleReporter::Finalize();
+        MedianReporter::Finalize();
         ratio("numberedBackupFile", "plainQFile", "numberedBackupFile, 10 backups of 1 MB");
         for (const char *count : { "/1000", "/10000" }) {
             ratio(std::string("staleFiles") + count, std::string("qdirListing") + count,
@@ -179,23 +170,24 @@ public:
     }
 
 private:
-    void ratio(const std::string &ours, const std::string &floor, const std::string &label)
+    void ratio(const std::string &ours, const std::string &floor, const std::string &label) const
     {
-        if (seconds[ours] > 0 && seconds[floor] > 0) {
-            std::printf("%s: %.2fx the time of the floor (%s)\n", label.c_str(), seconds[ours] / seconds[floor],
+        const double oursTime = realSeconds(ours);
+        const double floorTime = realSeconds(floor);
+        if (oursTime > 0 && floorTime > 0) {
+            std::printf("%s: %.2fx the time of the floor (%s)\n", label.c_str(), oursTime / floorTime,
                         floor.c_str());
         }
     }
-    void growth(const std::string &name)
+    void growth(const std::string &name) const
     {
-        const double small = seconds[name + "/1000"];
-        const double large = seconds[name + "/10000"];
+        const double small = realSeconds(name + "/1000");
+        const double large = realSeconds(name + "/10000");
         if (small > 0 && large > 0) {
             std::printf("%s at 10,000 files takes %.2fx its time at 1,000 (10.00 is linear)\n", name.c_str(),
                         large / small);
         }
     }
-    std::map<std::string, double> seconds;
 };
 } // namespace
 

@@ -25,6 +25,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "zw6medianreporter.h"
+
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -226,27 +228,12 @@ void addRemoveQFileSystemWatcher(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * manyFiles);
 }
 
-class TimeReporter : public benchmark::ConsoleReporter
+// Time of @p a against time of @p b, from the medians of their runs.
+double ratio(const ZW6Bench::MedianReporter &reporter, const char *a, const char *b)
 {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                seconds[run.run_name.function_name]
-                    = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            }
-        }
-    }
-    std::map<std::string, double> seconds; // per iteration
-};
-
-double ratio(const std::map<std::string, double> &s, const char *a, const char *b)
-{
-    const auto ia = s.find(a);
-    const auto ib = s.find(b);
-    return ia != s.end() && ib != s.end() && ib->second > 0 ? ia->second / ib->second : 0.0;
+    const double timeA = reporter.realSeconds(a);
+    const double timeB = reporter.realSeconds(b);
+    return timeA > 0 && timeB > 0 ? timeA / timeB : 0.0;
 }
 } // namespace
 
@@ -273,10 +260,10 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("add-remove-10000/QFileSystemWatcher", addRemoveQFileSystemWatcher)
         ->Iterations(5)->Unit(benchmark::kMillisecond);
 
-    TimeReporter reporter;
+    ZW6Bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    const auto &s = reporter.seconds;
+    const ZW6Bench::MedianReporter &s = reporter;
     std::printf("\nratios (time against time; below 1 is faster)\n");
     std::printf("  change to report, ZDirWatch (QFSWatch) / QFileSystemWatcher: %6.2f\n",
                 ratio(s, "latency/ZDirWatch-QFSWatch", "latency/QFileSystemWatcher"));
@@ -284,11 +271,11 @@ int main(int argc, char **argv)
                 ratio(s, "latency/ZDirWatch-QFSWatch", "latency/GFileMonitor"));
     std::printf("  add and remove 10,000, ZDirWatch / QFileSystemWatcher:       %6.2f\n",
                 ratio(s, "add-remove-10000/ZDirWatch", "add-remove-10000/QFileSystemWatcher"));
-    const auto stat = s.find("latency/ZDirWatch-Stat");
-    if (stat != s.end()) {
+    const double stat = reporter.realSeconds("latency/ZDirWatch-Stat");
+    if (stat > 0) {
         std::printf("  change to report, ZDirWatch (Stat) / its %d ms interval:    %6.2f (changes at random moments)\n",
                     statInterval,
-                    stat->second * 1000.0 / statInterval);
+                    stat * 1000.0 / statInterval);
     }
     benchmark::Shutdown();
     return 0;

@@ -17,6 +17,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "zw6medianreporter.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -176,4 +178,27 @@ BENCHMARK(osReleaseMinimal)->Unit(benchmark::kMicrosecond);
 BENCHMARK(memoryInfo)->Unit(benchmark::kMicrosecond);
 BENCHMARK(memoryInfoMinimal)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    ZW6Bench::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nratios of the medians (time of ours / time of the peer; below 1: ours faster)\n");
+    const auto ratio = [&reporter](const char *ours, const char *peer) {
+        const double oursTime = reporter.realSeconds(ours);
+        const double peerTime = reporter.realSeconds(peer);
+        if (oursTime > 0 && peerTime > 0) {
+            std::printf("  %-16s / %-18s = %.2f\n", ours, peer, oursTime / peerTime);
+        }
+    };
+    ratio("processInfoList", "procFloor");
+    ratio("processInfoList", "psOutput");
+    ratio("osRelease", "osReleaseMinimal");
+    ratio("memoryInfo", "memoryInfoMinimal");
+    return 0;
+}
