@@ -80,6 +80,20 @@ inline bool writeFile(const std::string &path, const std::string &content, mode_
     return std::fclose(f) == 0 && ok && ::chmod(path.c_str(), mode) == 0;
 }
 
+// Shows at @p target the directory @p lower with what @p upper holds on top;
+// changes made at @p target go to @p upper. @p work is an empty directory on
+// the same file system as @p upper.
+inline bool overlay(const std::string &lower, const std::string &upper, const std::string &work,
+                    const std::string &target)
+{
+    const std::string options = "lowerdir=" + lower + ",upperdir=" + upper + ",workdir=" + work;
+    if (::mount("overlay", target.c_str(), "overlay", 0, options.c_str()) != 0) {
+        std::perror("overlay");
+        return false;
+    }
+    return true;
+}
+
 struct File {
     std::string path; // in the new root
     std::string content;
@@ -148,9 +162,7 @@ inline bool enterPrivateRoot(const std::string &scratch, bool withProc, const st
             return false;
         }
     }
-    const std::string options = "lowerdir=/usr/bin,upperdir=" + upper + ",workdir=" + work;
-    if (::mount("overlay", (root + "/usr/bin").c_str(), "overlay", 0, options.c_str()) != 0) {
-        std::perror("overlay");
+    if (!overlay("/usr/bin", upper, work, root + "/usr/bin")) {
         return false;
     }
     return ::chroot(root.c_str()) == 0 && ::chdir("/") == 0;

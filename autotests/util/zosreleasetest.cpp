@@ -241,6 +241,42 @@ private Q_SLOTS:
         QCOMPARE(fieldsOf(ZOSRelease(), false), expected);
     }
 
+    // Without a path the reader takes /etc/os-release, else
+    // /usr/lib/os-release, else the defaults with a warning; here the two
+    // files are made by a probe in a private mount namespace.
+    void systemFileSearch_data()
+    {
+        QTest::addColumn<QString>("etc");
+        QTest::addColumn<QString>("usrLib");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<bool>("warning");
+
+        QTest::newRow("both") << QStringLiteral("ID=etc\n") << QStringLiteral("ID=usrlib\n") << QStringLiteral("Linux|etc\n") << false;
+        QTest::newRow("only /etc") << QStringLiteral("NAME=E\n") << QStringLiteral("-") << QStringLiteral("E|linux\n") << false;
+        QTest::newRow("only /usr/lib") << QStringLiteral("-") << QStringLiteral("ID=usrlib\n") << QStringLiteral("Linux|usrlib\n") << false;
+        QTest::newRow("neither") << QStringLiteral("-") << QStringLiteral("-") << QStringLiteral("Linux|linux\n") << true;
+    }
+
+    void systemFileSearch()
+    {
+        QFETCH(QString, etc);
+        QFETCH(QString, usrLib);
+        QFETCH(QString, read);
+        QFETCH(bool, warning);
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        QProcess probe;
+        probe.start(QStringLiteral(OSRELEASEPROBE_PATH), { scratch.path(), etc, usrLib });
+        QVERIFY(probe.waitForFinished(60000));
+        const QString err = QString::fromLocal8Bit(probe.readAllStandardError());
+        if (probe.exitCode() == 77) {
+            QSKIP(qPrintable(QLatin1String("no private mount namespace here: ") + err));
+        }
+        QCOMPARE(probe.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(probe.readAllStandardOutput()), read);
+        QCOMPARE(err.contains(QLatin1String("Failed to find os-release file!")), warning);
+    }
+
 private:
     QString writeFile(const QByteArray &content)
     {

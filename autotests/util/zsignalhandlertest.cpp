@@ -140,6 +140,21 @@ private Q_SLOTS:
                                       .replace("%2", QByteArray::number(SIGTERM)));
     }
 
+    // Without a socket pair the handler warns, still installs the handler
+    // for a watched signal, reports nothing, and neither writes to nor
+    // closes descriptors it does not own.
+    void withoutSocketPair()
+    {
+        QProcess probe;
+        probe.start(QStringLiteral(SIGNALPROBE_PATH), { QStringLiteral("nosocket") });
+        QVERIFY(probe.waitForFinished(30000));
+        const QByteArray err = probe.readAllStandardError();
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+        QCOMPARE(probe.readAllStandardOutput(), QByteArray("received 0\ndescriptors untouched\n"));
+        QVERIFY2(err.contains("Couldn't create a socketpair"), err.constData());
+    }
+
 private:
     std::unique_ptr<QSignalSpy> m_spy;
     QList<QThread *> m_threads;
