@@ -32,11 +32,12 @@ QString psField(qint64 pid, const char *field)
     return QString::fromLocal8Bit(ps.readAllStandardOutput()).trimmed();
 }
 
-// The process ids of "ps -e -o pid=,user=,comm=,args=", and the user of each.
+// The process ids of "ps -e -o pid=,user:64=,comm=,args=", and the user of
+// each (the width keeps ps from cutting long names short with a "+").
 QHash<qint64, QString> psUsers()
 {
     QProcess ps;
-    ps.start(QStringLiteral("ps"), { QStringLiteral("-e"), QStringLiteral("-o"), QStringLiteral("pid=,user=,comm=,args=") });
+    ps.start(QStringLiteral("ps"), { QStringLiteral("-e"), QStringLiteral("-o"), QStringLiteral("pid=,user:64=,comm=,args=") });
     QHash<qint64, QString> users;
     if (!ps.waitForFinished(30000)) {
         return users;
@@ -155,7 +156,7 @@ private Q_SLOTS:
             QCOMPARE(info.name(), child.name);
             QCOMPARE(info.command(), child.command);
             QCOMPARE(info.command(), psField(pid, "args"));
-            QCOMPARE(info.user(), psField(pid, "user"));
+            QCOMPARE(info.user(), psField(pid, "user:64"));
             // ps shows the kernel's name, cut at 15 characters.
             const QString comm = psField(pid, "comm");
             QVERIFY2(info.name().startsWith(comm), qPrintable(info.name() + QLatin1String(" / ") + comm));
@@ -190,7 +191,7 @@ private Q_SLOTS:
             QString args = psField(pid, "args");
             args.remove(QLatin1String(" <defunct>"));
             QCOMPARE(QLatin1Char('[') + info.name() + QLatin1Char(']'), args);
-            QCOMPARE(info.user(), psField(pid, "user"));
+            QCOMPARE(info.user(), psField(pid, "user:64"));
         }
         // The kernel keeps 15 characters of the name, spaces included.
         QCOMPARE(ZProcessList::processInfo(m_zombie).name(), QStringLiteral("zw6 sleeper wit"));
