@@ -7,6 +7,7 @@
 #include <QtCore/qdir.h>
 #include <QtCore/qlockfile.h>
 #include <QtCore/qprocess.h>
+#include <QtCore/qscopeguard.h>
 #include <QtCore/qstandardpaths.h>
 #include <QtCore/qtemporarydir.h>
 #include <QtTest/qtest.h>
@@ -16,6 +17,7 @@
 
 #include <signal.h>
 #include <stdio.h>
+#include <sys/inotify.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -413,6 +415,33 @@ private Q_SLOTS:
             list.files.first()->releaseLock();
         }
         QVERIFY(QFile::exists(stale.fileName()));
+    }
+
+    // Releasing deletes the auto-save file while the lock is still held, so
+    // no other instance can take over a file that is about to go.
+    void releaseOrder()
+    {
+        ZAutoSaveFile file(QUrl(QStringLiteral("file:///home/u/doc.txt")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QString name = QFileInfo(file.fileName()).fileName();
+
+        const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(fd >= 0);
+        const auto closeNotifier = qScopeGuard([fd] { ::close(fd); });
+        QVERIFY(::inotify_add_watch(fd, QFile::encodeName(staleDirectory()).constData(), IN_DELETE) >= 0);
+        file.releaseLock();
+
+        // The events of the two deletions are queued by the time they return.
+        alignas(struct inotify_event) char buffer[4096];
+        const ssize_t size = ::read(fd, buffer, sizeof buffer);
+        QVERIFY(size > 0);
+        QStringList deleted;
+        for (ssize_t at = 0; at < size;) {
+            const auto *event = reinterpret_cast<const struct inotify_event *>(buffer + at);
+            deleted.append(QFile::decodeName(event->name));
+            at += ssize_t(sizeof(struct inotify_event) + event->len);
+        }
+        QCOMPARE(deleted, (QStringList{ name, name + QLatin1String(".lock") }));
     }
 
     // An editor that crashed leaves its file: the next instance finds exactly

@@ -286,10 +286,13 @@ void ZAutoSaveFile::releaseLock()
     if (!d->lock || !d->lock->isLocked()) {
         return;
     }
-    d->lock.reset();
+    // The file goes while the lock is still held. Dropping the lock first
+    // would let another instance take the file over in between and go on
+    // writing to a file that is then deleted under it.
     if (!fileName().isEmpty()) {
         remove();
     }
+    d->lock.reset();
 }
 
 QList<ZAutoSaveFile *> ZAutoSaveFile::staleFiles(const QUrl &url, const QString &applicationName)

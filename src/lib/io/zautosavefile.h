@@ -76,8 +76,9 @@ public:
     bool open(OpenMode openmode) override;
 
     /**
-     * Gives up the lock if this object holds it: the lock file is removed and
-     * the auto-save file deleted. Does nothing when the lock is not held.
+     * Gives up the lock if this object holds it: the auto-save file is
+     * deleted, then the lock file removed. Does nothing when the lock is not
+     * held.
      */
     virtual void releaseLock();
 
