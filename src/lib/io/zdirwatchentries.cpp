@@ -421,7 +421,7 @@ void ZDirWatchPrivate::emitEvent(const WatchEntry *e, int event)
     if (m_verbose) {
         qCDebug(ZW_DIRWATCH_LOG) << event << e->path << e->m_clients.size() << "clients";
     }
-    if (event == NoChange) {
+    if (event == EventNone) {
         return;
     }
     const QString path = e->path;
@@ -430,13 +430,13 @@ void ZDirWatchPrivate::emitEvent(const WatchEntry *e, int event)
         if (!watch || client.count == 0 || client.stopped) {
             continue;
         }
-        if (event & Deleted) {
+        if (event & EventDeleted) {
             QMetaObject::invokeMethod(watch, [watch, path] { watch->setDeleted(path); }, Qt::QueuedConnection);
         }
-        if (event & Created) {
+        if (event & EventCreated) {
             QMetaObject::invokeMethod(watch, [watch, path] { watch->setCreated(path); }, Qt::QueuedConnection);
         }
-        if (event & Changed) {
+        if (event & EventChanged) {
             QMetaObject::invokeMethod(watch, [watch, path] { Q_EMIT watch->dirty(path); }, Qt::QueuedConnection);
         }
     }
