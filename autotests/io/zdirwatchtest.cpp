@@ -21,6 +21,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace
 {
 constexpr int eventTimeout = 20000; // generous: 2-core machines under sanitizers
@@ -547,6 +549,7 @@ void ZDirWatchTest::childEntries()
     for (const QString &name : { QStringLiteral("d/f1"), QStringLiteral("d/.hidden"), QStringLiteral("d/sub/f2") }) {
         QVERIFY(writeFile(path(name)));
     }
+    QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("d/pipe"))).constData(), 0600), 0);
     ZDirWatch watch;
     WatchRecorder recorder(&watch);
     watch.addDir(path(QStringLiteral("d")), ZDirWatch::WatchModes(modes));
@@ -554,6 +557,8 @@ void ZDirWatchTest::childEntries()
     for (const QString &name : all) {
         QVERIFY2(watch.contains(path(name)) == watched.contains(name), qPrintable(name));
     }
+    // Special files count as files: watched with the files only.
+    QCOMPARE(watch.contains(path(QStringLiteral("d/pipe"))), bool(modes & ZDirWatch::WatchChildFiles));
 
     // Each watched child reports its own change; the others say nothing.
     QStringList expected;

@@ -197,9 +197,10 @@ void ZDirWatchPrivate::addEntry(ZDirWatch *instance, const QString &givenPath, W
     }
 
     if (exists && e.isDir && watchModes != ZDirWatch::WatchNoChildren) {
-        QDir::Filters filters = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+        QDir::Filters filters = QDir::NoDotAndDotDot | QDir::Hidden;
         if (watchModes & ZDirWatch::WatchChildFiles) {
-            filters |= QDir::Files;
+            // Special files (pipes, sockets, devices, dangling links) are files too.
+            filters |= QDir::Files | QDir::System;
         }
         if (watchModes & ZDirWatch::WatchChildDirs) {
             filters |= QDir::Dirs;
