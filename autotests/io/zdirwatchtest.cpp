@@ -323,6 +323,8 @@ void ZDirWatchTest::verboseByApplicationName()
     QVERIFY(finished);
     const bool seen = !s_messages.filter(QStringLiteral("Added already watched Entry")).isEmpty();
     QCOMPARE(seen, verbose);
+    const bool added = !s_messages.filter(QRegularExpression(QStringLiteral("^Added File "))).isEmpty();
+    QCOMPARE(added, verbose);
 }
 
 void ZDirWatchTest::refusedPaths()

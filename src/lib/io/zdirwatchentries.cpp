@@ -184,10 +184,12 @@ void ZDirWatchPrivate::addEntry(ZDirWatch *instance, const QString &givenPath, W
             e.m_ctime = -1;
         }
     }
-    qCDebug(ZW_DIRWATCH_LOG).nospace() << "Added " << (e.isDir ? "Dir " : "File ") << path
-                                       << (e.m_status == WatchEntry::NonExistent ? " NotExisting" : "")
-                                       << (subEntry ? QString(QLatin1String(" for ") + subEntry->path) : QString())
-                                       << " [" << (instance ? instance->objectName() : QString()) << "]";
+    if (m_verbose) {
+        qCDebug(ZW_DIRWATCH_LOG).nospace() << "Added " << (e.isDir ? "Dir " : "File ") << path
+                                           << (e.m_status == WatchEntry::NonExistent ? " NotExisting" : "")
+                                           << (subEntry ? QString(QLatin1String(" for ") + subEntry->path) : QString())
+                                           << " [" << (instance ? instance->objectName() : QString()) << "]";
+    }
 
     e.m_mode = WatchEntry::NoMethod;
     e.msecLeft = 0;
