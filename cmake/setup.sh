@@ -7,6 +7,10 @@
 # shell-quoting tests run their output through.
 ZW6_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-l10n-tools qt6-translations-l10n doxygen
     lsof procps python3 bash dash)
+# The QML plug-in, its tests (a QML engine, qmllint, qmltestrunner with its
+# Qt Quick test cases) and its example.
+ZW6_PACKAGES+=(qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qtqml qml6-module-qtqml-models
+    qml6-module-qtqml-workerscript qml6-module-qttest qml6-module-qtquick qml6-module-qtquick-window)
 
 zw6_install_missing() {
     local missing=() pkg

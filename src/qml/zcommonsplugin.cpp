@@ -1,0 +1,44 @@
+#include "zcommonsplugin.h"
+
+#include "formats.h"
+#include "zuserproxy.h"
+
+#include <ZAboutData>
+#include <ZFormat>
+
+#include <QtQml/qqml.h>
+#include <QtQml/qqmlengine.h>
+#include <QtQml/qqmlmoduleregistration.h>
+
+namespace
+{
+void registerModule()
+{
+    // The module itself, at the versions the build uses for a module without
+    // an explicit one; the types come from ZCommonsPlugin::registerTypes().
+    qmlRegisterModule("org.zavo.commons", 254, 0);
+    qmlRegisterModule("org.zavo.commons", 254, 254);
+}
+
+const QQmlModuleRegistration moduleRegistration("org.zavo.commons", registerModule);
+} // namespace
+
+ZCommonsPlugin::ZCommonsPlugin(QObject *parent)
+    : QQmlExtensionPlugin(parent)
+{ }
+
+void ZCommonsPlugin::registerTypes(const char *uri)
+{
+    qmlRegisterSingletonType<Formats>(uri, 1, 0, "Format", [](QQmlEngine *, QJSEngine *) -> QObject * {
+        // The engine owns the object and deletes it with itself.
+        return new Formats;
+    });
+    qRegisterMetaType<QLocale::FormatType>();
+    qmlRegisterUncreatableMetaObject(ZFormat::staticMetaObject, uri, 1, 0, "FormatTypes", QString());
+    qmlRegisterType<ZUserProxy>(uri, 1, 0, "ZUser");
+    qmlRegisterSingletonType(uri, 1, 0, "AboutData", [](QQmlEngine *engine, QJSEngine *) -> QJSValue {
+        // A copy taken when the engine first asks: later changes of the
+        // application data do not reach this engine.
+        return engine->toScriptValue(ZAboutData::applicationData());
+    });
+}
