@@ -21,6 +21,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace
 {
 constexpr int eventTimeout = 20000; // generous: 2-core machines under sanitizers
@@ -321,6 +323,8 @@ void ZDirWatchTest::verboseByApplicationName()
     QVERIFY(finished);
     const bool seen = !s_messages.filter(QStringLiteral("Added already watched Entry")).isEmpty();
     QCOMPARE(seen, verbose);
+    const bool added = !s_messages.filter(QRegularExpression(QStringLiteral("^Added File "))).isEmpty();
+    QCOMPARE(added, verbose);
 }
 
 void ZDirWatchTest::refusedPaths()
@@ -547,6 +551,7 @@ void ZDirWatchTest::childEntries()
     for (const QString &name : { QStringLiteral("d/f1"), QStringLiteral("d/.hidden"), QStringLiteral("d/sub/f2") }) {
         QVERIFY(writeFile(path(name)));
     }
+    QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("d/pipe"))).constData(), 0600), 0);
     ZDirWatch watch;
     WatchRecorder recorder(&watch);
     watch.addDir(path(QStringLiteral("d")), ZDirWatch::WatchModes(modes));
@@ -554,6 +559,8 @@ void ZDirWatchTest::childEntries()
     for (const QString &name : all) {
         QVERIFY2(watch.contains(path(name)) == watched.contains(name), qPrintable(name));
     }
+    // Special files count as files: watched with the files only.
+    QCOMPARE(watch.contains(path(QStringLiteral("d/pipe"))), bool(modes & ZDirWatch::WatchChildFiles));
 
     // Each watched child reports its own change; the others say nothing.
     QStringList expected;

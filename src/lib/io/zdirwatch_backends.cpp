@@ -176,12 +176,12 @@ void ZDirWatchPrivate::removeWatch(WatchEntry *e)
 int ZDirWatchPrivate::scanEntry(WatchEntry *e)
 {
     if (e->m_mode == WatchEntry::NoMethod) {
-        return NoChange;
+        return EventNone;
     }
     if (e->m_mode == WatchEntry::StatMethod) {
         e->msecLeft -= freq;
         if (e->msecLeft > 0) {
-            return NoChange;
+            return EventNone;
         }
         e->msecLeft += e->freq;
     }
@@ -192,10 +192,10 @@ int ZDirWatchPrivate::scanEntry(WatchEntry *e)
         e->m_ino = 0;
         e->m_status = WatchEntry::NonExistent;
         if (e->m_ctime == -1) {
-            return NoChange;
+            return EventNone;
         }
         e->m_ctime = -1;
-        return Deleted;
+        return EventDeleted;
     }
 
     const time_t ctime = zDirWatchChangeTime(buf);
@@ -210,7 +210,7 @@ int ZDirWatchPrivate::scanEntry(WatchEntry *e)
                                      << e->path;
         }
         leaveParent(e);
-        return Created;
+        return EventCreated;
     }
 
     if (m_verbose) {
@@ -222,21 +222,21 @@ int ZDirWatchPrivate::scanEntry(WatchEntry *e)
                                  << "stat_buf.st_ino=" << qulonglong(buf.st_ino);
     }
     if (e->m_ctime == -1) {
-        return NoChange; // nobody watches it
+        return EventNone; // nobody watches it
     }
     if (ctime == e->m_ctime && buf.st_ino == e->m_ino && buf.st_nlink == e->m_nlink) {
-        return NoChange;
+        return EventNone;
     }
     e->m_ctime = ctime;
     e->m_nlink = buf.st_nlink;
     if (buf.st_ino == e->m_ino) {
-        return Changed;
+        return EventChanged;
     }
     // Replaced by another file: observe the new one.
     removeWatch(e);
     e->m_ino = buf.st_ino;
     addWatch(e);
-    return Deleted | Created;
+    return EventDeleted | EventCreated;
 }
 
 void ZDirWatchPrivate::keepObserving(WatchEntry *e)
@@ -276,7 +276,7 @@ void ZDirWatchPrivate::slotRescan()
         if (m_verbose) {
             qCDebug(ZW_DIRWATCH_LOG) << "scanEntry for" << e.path << "says" << event;
         }
-        if (event != NoChange) {
+        if (event != EventNone) {
             keepObserving(&e);
             emitEvent(&e, event);
         }
@@ -329,11 +329,11 @@ void ZDirWatchPrivate::handleQtNotification(WatchEntry *e)
     if (m_verbose) {
         qCDebug(ZW_DIRWATCH_LOG) << "scanEntry for" << e->path << "says" << event;
     }
-    if (event != NoChange) {
+    if (event != EventNone) {
         emitEvent(e, event);
     }
     keepObserving(e);
-    if (event == Deleted) {
+    if (event == EventDeleted) {
         return;
     }
     if (!e->isDir) {
@@ -341,7 +341,7 @@ void ZDirWatchPrivate::handleQtNotification(WatchEntry *e)
         // back (the other cases are handled by the scan). It says so by
         // holding fewer paths than it was given; then give it this one again
         // (it refuses the path if it still holds it).
-        if ((event == NoChange || event == Changed) && e->m_qtWatched && fsWatcher
+        if ((event == EventNone || event == EventChanged) && e->m_qtWatched && fsWatcher
             && fsWatcher->files().size() + fsWatcher->directories().size() < m_qtPaths) {
             fsWatcher->addPath(e->path);
         }

@@ -96,7 +96,7 @@ class ZDirWatchPrivate : public QObject
 
 public:
     // The event bits of a scan.
-    enum Event { NoChange = 0, Changed = 1, Created = 2, Deleted = 4 };
+    enum Event { EventNone = 0, EventChanged = 1, EventCreated = 2, EventDeleted = 4 };
 
     ZDirWatchPrivate();
     ~ZDirWatchPrivate() override;

@@ -184,10 +184,12 @@ void ZDirWatchPrivate::addEntry(ZDirWatch *instance, const QString &givenPath, W
             e.m_ctime = -1;
         }
     }
-    qCDebug(ZW_DIRWATCH_LOG).nospace() << "Added " << (e.isDir ? "Dir " : "File ") << path
-                                       << (e.m_status == WatchEntry::NonExistent ? " NotExisting" : "")
-                                       << (subEntry ? QString(QLatin1String(" for ") + subEntry->path) : QString())
-                                       << " [" << (instance ? instance->objectName() : QString()) << "]";
+    if (m_verbose) {
+        qCDebug(ZW_DIRWATCH_LOG).nospace() << "Added " << (e.isDir ? "Dir " : "File ") << path
+                                           << (e.m_status == WatchEntry::NonExistent ? " NotExisting" : "")
+                                           << (subEntry ? QString(QLatin1String(" for ") + subEntry->path) : QString())
+                                           << " [" << (instance ? instance->objectName() : QString()) << "]";
+    }
 
     e.m_mode = WatchEntry::NoMethod;
     e.msecLeft = 0;
@@ -197,9 +199,10 @@ void ZDirWatchPrivate::addEntry(ZDirWatch *instance, const QString &givenPath, W
     }
 
     if (exists && e.isDir && watchModes != ZDirWatch::WatchNoChildren) {
-        QDir::Filters filters = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+        QDir::Filters filters = QDir::NoDotAndDotDot | QDir::Hidden;
         if (watchModes & ZDirWatch::WatchChildFiles) {
-            filters |= QDir::Files;
+            // Special files (pipes, sockets, devices, dangling links) are files too.
+            filters |= QDir::Files | QDir::System;
         }
         if (watchModes & ZDirWatch::WatchChildDirs) {
             filters |= QDir::Dirs;
@@ -421,7 +424,7 @@ void ZDirWatchPrivate::emitEvent(const WatchEntry *e, int event)
     if (m_verbose) {
         qCDebug(ZW_DIRWATCH_LOG) << event << e->path << e->m_clients.size() << "clients";
     }
-    if (event == NoChange) {
+    if (event == EventNone) {
         return;
     }
     const QString path = e->path;
@@ -430,13 +433,13 @@ void ZDirWatchPrivate::emitEvent(const WatchEntry *e, int event)
         if (!watch || client.count == 0 || client.stopped) {
             continue;
         }
-        if (event & Deleted) {
+        if (event & EventDeleted) {
             QMetaObject::invokeMethod(watch, [watch, path] { watch->setDeleted(path); }, Qt::QueuedConnection);
         }
-        if (event & Created) {
+        if (event & EventCreated) {
             QMetaObject::invokeMethod(watch, [watch, path] { watch->setCreated(path); }, Qt::QueuedConnection);
         }
-        if (event & Changed) {
+        if (event & EventChanged) {
             QMetaObject::invokeMethod(watch, [watch, path] { Q_EMIT watch->dirty(path); }, Qt::QueuedConnection);
         }
     }
