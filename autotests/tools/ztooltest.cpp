@@ -129,6 +129,11 @@ void ZToolTest::writeError_data()
                             << QByteArray();
     QTest::newRow("long random") << QStringList{ QStringLiteral("random"), QStringLiteral("1000000") } << QByteArray();
     QTest::newRow("fuzzy") << QStringList{ QStringLiteral("fuzzy"), QStringLiteral("a") } << QByteArray("abc\n");
+    QTest::newRow("memory") << QStringList{ QStringLiteral("memory") } << QByteArray();
+    QTest::newRow("os-release") << QStringList{ QStringLiteral("os-release") } << QByteArray();
+    QTest::newRow("ps") << QStringList{ QStringLiteral("ps") } << QByteArray();
+    // A command that waits gives up at once when its lines cannot go out.
+    QTest::newRow("signals") << QStringList{ QStringLiteral("signals"), QStringLiteral("USR1") } << QByteArray();
 }
 
 void ZToolTest::writeError()

@@ -4,6 +4,8 @@
 
 #include <ZOSRelease>
 
+#include <QtCore/qfile.h>
+
 #include <algorithm>
 
 namespace
@@ -22,6 +24,14 @@ int runOsRelease(const QStringList &arguments)
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {
         return Tool::fail(ZCommonsTool::tr("os-release takes at most one file"));
+    }
+    // The fields of a file that cannot be read would be the defaults, shown
+    // as if the file had them.
+    if (!positional.isEmpty()) {
+        QFile file(positional.first());
+        if (!file.open(QIODevice::ReadOnly)) {
+            return Tool::fail(ZCommonsTool::tr("cannot read \"%1\": %2").arg(file.fileName(), file.errorString()));
+        }
     }
     const ZOSRelease release(positional.value(0));
     QList<std::pair<QString, QString>> rows{

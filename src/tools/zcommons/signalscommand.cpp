@@ -81,8 +81,7 @@ int runSignals(const QStringList &arguments)
     ZSignalHandler *handler = ZSignalHandler::self();
     QObject::connect(handler, &ZSignalHandler::signalReceived, QCoreApplication::instance(), [](int signal) {
         Tool::out(ZCommonsTool::tr("Received %1").arg(signalText(signal)));
-        std::fflush(stdout);
-        if (signal == SIGINT) {
+        if (!Tool::flushOut() || signal == SIGINT) {
             QCoreApplication::quit();
         }
     });
@@ -91,7 +90,10 @@ int runSignals(const QStringList &arguments)
         handler->watchSignal(number);
     }
     Tool::out(ZCommonsTool::tr("Waiting for signals to process %1; SIGINT (Ctrl+C) ends.").arg(QCoreApplication::applicationPid()));
-    std::fflush(stdout);
+    // Waiting when no one can read what arrives would fail silently.
+    if (!Tool::flushOut()) {
+        return 1;
+    }
     return QCoreApplication::exec();
 }
 } // namespace

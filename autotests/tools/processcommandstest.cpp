@@ -53,7 +53,9 @@ private Q_SLOTS:
         QTest::newRow("run, no command") << c << QStringList{ QStringLiteral("run") } << 1 << QStringLiteral("^$")
                                          << QStringLiteral("^zcommons: run needs a command\n$");
         QTest::newRow("run, bad time-out") << c << QStringList{ QStringLiteral("run"), QStringLiteral("--timeout"), QStringLiteral("soon"), QStringLiteral("--"), QStringLiteral("true") } << 1
-                                           << QStringLiteral("^$") << QStringLiteral("^zcommons: invalid time-out \"soon\"");
+                                           << QStringLiteral("^$") << QStringLiteral("^zcommons: --timeout must be a whole number from 0 to 2147483647, not \"soon\"\n$");
+        QTest::newRow("run, time-out too long") << c << QStringList{ QStringLiteral("run"), QStringLiteral("--timeout"), QStringLiteral("2147483648"), QStringLiteral("--"), QStringLiteral("true") } << 1
+                                                << QStringLiteral("^$") << QStringLiteral("^zcommons: --timeout must be a whole number from 0 to 2147483647, not \"2147483648\"\n$");
         QTest::newRow("run, bad variable") << c << QStringList{ QStringLiteral("run"), QStringLiteral("--env"), QStringLiteral("=1"), QStringLiteral("--"), QStringLiteral("true") } << 1
                                            << QStringLiteral("^$") << QStringLiteral("^zcommons: invalid variable \"=1\"");
         QTest::newRow("run in German") << de << QStringList{ QStringLiteral("run"), QStringLiteral("--"), QStringLiteral("kill -KILL $$") } << 255
@@ -85,6 +87,13 @@ private Q_SLOTS:
             << QStringLiteral("^Name: +Zavo OS\nKennung: +linux\nVerwandte Systeme: +debian, ubuntu\n"
                               "Versionskennung: +1\nVollständiger Name: +Linux\nZW6_KEY: +a b\n$")
             << QStringLiteral("^$");
+        // A file that cannot be read has no fields to show, not the defaults.
+        QTest::newRow("os-release, missing file") << c << QStringList{ QStringLiteral("os-release"), missing } << 1
+                                                  << QStringLiteral("^$")
+                                                  << QStringLiteral("^zcommons: cannot read \"%1\": No such file or directory\n$").arg(missing);
+        QTest::newRow("os-release, directory in German") << de << QStringList{ QStringLiteral("os-release"), m_dir.path() } << 1
+                                                         << QStringLiteral("^$")
+                                                         << QStringLiteral("^zcommons: „%1“ kann nicht gelesen werden: ").arg(m_dir.path());
         QTest::newRow("os-release, two files") << c << QStringList{ QStringLiteral("os-release"), release, release } << 1
                                                << QStringLiteral("^$")
                                                << QStringLiteral("^zcommons: os-release takes at most one file\n$");
@@ -159,8 +168,11 @@ private Q_SLOTS:
 
     void signalsUntilInterrupt()
     {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
         QProcess tool;
-        tool.start(QStringLiteral(ZCOMMONS_TOOL), { QStringLiteral("signals"), QStringLiteral("usr1"), QStringLiteral("SIGTERM") });
+        setUpTool(tool, home, { QStringLiteral("signals"), QStringLiteral("usr1"), QStringLiteral("SIGTERM") });
+        tool.start();
         QVERIFY(tool.waitForReadyRead(30000));
         ZW6_VERIFY_MATCH(QString::fromLocal8Bit(tool.readLine()), QStringLiteral("^Waiting for signals to process %1; ").arg(tool.processId()));
         const pid_t pid = pid_t(tool.processId());
