@@ -104,6 +104,10 @@ private Q_SLOTS:
                                        << QStringLiteral("^zcommons: signals needs at least one signal\n$");
         QTest::newRow("signals, SIGKILL") << c << QStringList{ QStringLiteral("signals"), QStringLiteral("KILL") } << 1 << QStringLiteral("^$")
                                           << QStringLiteral("^zcommons: signal \"KILL\" cannot be watched\n$");
+        QTest::newRow("signals, number out of range") << c << QStringList{ QStringLiteral("signals"), QStringLiteral("USR1"), QStringLiteral("%1").arg(NSIG) } << 1 << QStringLiteral("^$")
+                                                      << QStringLiteral("^zcommons: a signal number must be a whole number from 1 to %1, not \"%2\"\n$").arg(NSIG - 1).arg(NSIG);
+        QTest::newRow("signals, negative number in German") << de << QStringList{ QStringLiteral("signals"), QStringLiteral("--"), QStringLiteral("-3") } << 1 << QStringLiteral("^$")
+                                                            << QStringLiteral("^zcommons: eine Signalnummer muss eine ganze Zahl von 1 bis %1 sein, nicht „-3“\n$").arg(NSIG - 1);
         QTest::newRow("signals in German") << de << QStringList{ QStringLiteral("signals"), QStringLiteral("NOPE") } << 1 << QStringLiteral("^$")
                                            << QStringLiteral("^zcommons: das Signal „NOPE“ kann nicht überwacht werden\n$");
     }

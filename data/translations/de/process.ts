@@ -271,6 +271,10 @@
         <translation>signals braucht mindestens ein Signal</translation>
     </message>
     <message>
+        <source>a signal number</source>
+        <translation>eine Signalnummer</translation>
+    </message>
+    <message>
         <source>signal &quot;%1&quot; cannot be watched</source>
         <translation>das Signal „%1“ kann nicht überwacht werden</translation>
     </message>

@@ -72,6 +72,12 @@ int runSignals(const QStringList &arguments)
     }
     QList<int> numbers;
     for (const QString &name : names) {
+        // A number names a signal only within the system's range.
+        if (name.startsWith(u'-') || (!name.isEmpty() && name.front().isDigit())) {
+            if (!Tool::wholeNumber(name, 1, NSIG - 1, ZCommonsTool::tr("a signal number"), &status)) {
+                return status;
+            }
+        }
         const int number = signalNumber(name);
         if (number == 0 || number == SIGKILL || number == SIGSTOP) {
             return Tool::fail(ZCommonsTool::tr("signal \"%1\" cannot be watched").arg(name));
