@@ -16,7 +16,8 @@ int runLsof(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         ZCommonsTool::tr("Lists the processes that have the directory, or files in it, open (through lsof)."));
-    parser.addPositionalArgument(QStringLiteral("directory"), ZCommonsTool::tr("The directory to look at."));
+    parser.addPositionalArgument(QStringLiteral("directory"), ZCommonsTool::tr("The directory to look at."),
+                                 QStringLiteral("DIRECTORY"));
     int status = 0;
     if (!Tool::parse(parser, arguments, &status)) {
         return status;

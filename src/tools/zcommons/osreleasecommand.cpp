@@ -16,7 +16,7 @@ int runOsRelease(const QStringList &arguments)
     parser.setApplicationDescription(ZCommonsTool::tr("Shows the fields of an os-release file."));
     parser.addPositionalArgument(QStringLiteral("file"),
                                  ZCommonsTool::tr("The file to read; the system's own when omitted."),
-                                 QStringLiteral("[file]"));
+                                 QStringLiteral("[FILE]"));
     int status = 0;
     if (!Tool::parse(parser, arguments, &status)) {
         return status;

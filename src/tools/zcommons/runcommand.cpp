@@ -57,7 +57,7 @@ int runRun(const QStringList &arguments)
     parser.addPositionalArgument(QStringLiteral("command"),
                                  ZCommonsTool::tr("The program and its arguments, after \"--\"; a single argument is "
                                                   "read as a shell command line."),
-                                 QStringLiteral("-- command..."));
+                                 QStringLiteral("-- COMMAND..."));
     int status = 0;
     if (!Tool::parse(parser, arguments, &status)) {
         return status;

@@ -61,7 +61,7 @@ int runSignals(const QStringList &arguments)
     parser.setApplicationDescription(
         ZCommonsTool::tr("Waits for the given signals and prints each one that arrives; SIGINT (Ctrl+C) ends."));
     parser.addPositionalArgument(QStringLiteral("signal"), ZCommonsTool::tr("A signal name (USR1, SIGTERM) or number."),
-                                 QStringLiteral("signal..."));
+                                 QStringLiteral("SIGNAL..."));
     int status = 0;
     if (!Tool::parse(parser, arguments, &status)) {
         return status;
