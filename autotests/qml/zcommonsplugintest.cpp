@@ -101,6 +101,7 @@ private Q_SLOTS:
     void typeDescription();
     void formats_data();
     void formats();
+    void byteSizeFollowsUserSettings();
     void formatTypesInBinding();
     void userAgreesWithSystem();
     void faceIconNotifiesTwice();
@@ -240,6 +241,35 @@ void ZCommonsPluginTest::formats()
     QCOMPARE(result.toString(), expected);
 }
 
+// The one-argument byte size takes the unit dialect from the user's settings
+// and one decimal, in the default locale of the moment the engine first
+// asks for "Format".
+void ZCommonsPluginTest::byteSizeFollowsUserSettings()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QLocale savedLocale;
+    const auto restore = qScopeGuard([&savedHome, &savedLocale] {
+        qputenv("HOME", savedHome);
+        QLocale::setDefault(savedLocale);
+    });
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QVERIFY(config.startsWith(home.path()));
+    QVERIFY(QDir().mkpath(config));
+    QFile globals(config + u"/zavoglobals"_s);
+    QVERIFY(globals.open(QIODevice::WriteOnly));
+    QVERIFY(globals.write("[Locale]\nBinaryUnitDialect=2\n") > 0);
+    globals.close();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+    QQmlEngine engine;
+    const auto object = create(engine, "QtObject { property string text: Format.formatByteSize(1536) }");
+    QVERIFY(object);
+    QCOMPARE(object->property("text").toString(), u"1,5 kB"_s);
+}
+
 void ZCommonsPluginTest::formatTypesInBinding()
 {
     QQmlEngine engine;
@@ -356,7 +386,8 @@ void ZCommonsPluginTest::passwdChangeInNamespace()
         QSKIP("Runs inside the namespace of passwdChangeReloadsUser only");
 
     QQmlEngine engine;
-    const auto user = create(engine, "ZUser {}");
+    // The name a handler of the signal sees: already the reloaded one.
+    const auto user = create(engine, "ZUser { property string nameAtSignal; onNameChanged: nameAtSignal = fullName }");
     QVERIFY(user);
     const QByteArray login = user->property("loginName").toString().toLocal8Bit();
     QVERIFY(!login.isEmpty());
@@ -394,6 +425,7 @@ void ZCommonsPluginTest::passwdChangeInNamespace()
 
     QTRY_VERIFY_WITH_TIMEOUT(nameChanged.count() >= 1, 20000);
     QCOMPARE(user->property("fullName").toString(), u"Changed Name"_s);
+    QCOMPARE(user->property("nameAtSignal").toString(), u"Changed Name"_s);
 }
 
 void ZCommonsPluginTest::aboutDataCopiedOncePerEngine()
