@@ -88,6 +88,26 @@ QString mappedPath(const QString &fileName)
     }
     return QString();
 }
+
+// Runs the test function @p function of this program in a child with user
+// and mount namespaces of its own, after the shell commands @p setup (which
+// see @p argument as $1), with the environment variable @p variable set to
+// @p argument; fails unless the child's test passed.
+void runInNamespace(const QString &setup, const QString &argument, const char *function, const QString &variable)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(variable, argument);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(u"unshare"_s,
+                  { u"-rm"_s, u"sh"_s, u"-c"_s, setup + u" && exec \"$2\" \"$3\""_s, u"sh"_s, argument,
+                    QCoreApplication::applicationFilePath(), QString::fromLatin1(function) });
+    QVERIFY(process.waitForFinished(90000));
+    const QByteArray output = process.readAll();
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains(QByteArray("PASS   : ZCommonsPluginTest::" + QByteArray(function) + "()")), output.constData());
+}
 } // namespace
 
 class ZCommonsPluginTest : public QObject
@@ -101,9 +121,12 @@ private Q_SLOTS:
     void typeDescription();
     void formats_data();
     void formats();
+    void byteSizeFollowsUserSettings();
     void formatTypesInBinding();
     void userAgreesWithSystem();
     void faceIconNotifiesTwice();
+    void accountsServiceIconNotifies();
+    void accountsServiceIconInNamespace();
     void passwdChangeReloadsUser();
     void passwdChangeInNamespace();
     void aboutDataCopiedOncePerEngine();
@@ -240,6 +263,35 @@ void ZCommonsPluginTest::formats()
     QCOMPARE(result.toString(), expected);
 }
 
+// The one-argument byte size takes the unit dialect from the user's settings
+// and one decimal, in the default locale of the moment the engine first
+// asks for "Format".
+void ZCommonsPluginTest::byteSizeFollowsUserSettings()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QLocale savedLocale;
+    const auto restore = qScopeGuard([&savedHome, &savedLocale] {
+        qputenv("HOME", savedHome);
+        QLocale::setDefault(savedLocale);
+    });
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QVERIFY(config.startsWith(home.path()));
+    QVERIFY(QDir().mkpath(config));
+    QFile globals(config + u"/zavoglobals"_s);
+    QVERIFY(globals.open(QIODevice::WriteOnly));
+    QVERIFY(globals.write("[Locale]\nBinaryUnitDialect=2\n") > 0);
+    globals.close();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+    QQmlEngine engine;
+    const auto object = create(engine, "QtObject { property string text: Format.formatByteSize(1536) }");
+    QVERIFY(object);
+    QCOMPARE(object->property("text").toString(), u"1,5 kB"_s);
+}
+
 void ZCommonsPluginTest::formatTypesInBinding()
 {
     QQmlEngine engine;
@@ -322,6 +374,39 @@ void ZCommonsPluginTest::faceIconNotifiesTwice()
     QCOMPARE(user->property("bound").toUrl(), QUrl());
 }
 
+// The system's picture of the account is watched too: the test runs
+// accountsServiceIconInNamespace in a child whose mount namespace has an
+// empty /var/lib with the AccountsService directory of pictures.
+void ZCommonsPluginTest::accountsServiceIconNotifies()
+{
+    if (QProcess::execute(u"unshare"_s, { u"-rm"_s, u"true"_s }) != 0)
+        QSKIP("No user and mount namespaces for an own /var/lib");
+    runInNamespace(u"mount -t tmpfs tmpfs /var/lib && mkdir -p \"$1\""_s, u"/var/lib/AccountsService/icons"_s,
+                   "accountsServiceIconInNamespace", u"ZW6_QML_ACCOUNTS_ICONS"_s);
+}
+
+void ZCommonsPluginTest::accountsServiceIconInNamespace()
+{
+    const QString icons = qEnvironmentVariable("ZW6_QML_ACCOUNTS_ICONS");
+    if (icons.isEmpty())
+        QSKIP("Runs inside the namespace of accountsServiceIconNotifies only");
+
+    QQmlEngine engine;
+    const auto user = create(engine, "ZUser {}");
+    QVERIFY(user);
+    const QString login = user->property("loginName").toString();
+    QVERIFY(!login.isEmpty());
+    FaceIconRecorder recorder;
+    QVERIFY(connect(user.get(), SIGNAL(faceIconUrlChanged()), &recorder, SLOT(record())));
+
+    const QString icon = icons + u'/' + login;
+    QFile file(icon);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("\x89PNG") == 4);
+    file.close();
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.urls.size(), 2, 20000);
+    QCOMPARE(recorder.urls, QList<QUrl>({ QUrl(), QUrl::fromLocalFile(icon) }));
+}
+
 // The user is read again when the password database changes: the test runs
 // passwdChangeInNamespace in a child whose mount namespace shows a copy of
 // /etc/passwd that it may edit.
@@ -334,19 +419,7 @@ void ZCommonsPluginTest::passwdChangeReloadsUser()
     const QString copy = dir.filePath(u"passwd"_s);
     QVERIFY(QFile::copy(u"/etc/passwd"_s, copy));
 
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"ZW6_QML_PASSWD_COPY"_s, copy);
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(u"unshare"_s,
-                  { u"-rm"_s, u"sh"_s, u"-c"_s,
-                    u"mount --bind \"$1\" /etc/passwd && exec \"$2\" passwdChangeInNamespace"_s, u"sh"_s, copy,
-                    QCoreApplication::applicationFilePath() });
-    QVERIFY(process.waitForFinished(90000));
-    const QByteArray output = process.readAll();
-    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
-    QVERIFY2(output.contains("PASS   : ZCommonsPluginTest::passwdChangeInNamespace()"), output.constData());
+    runInNamespace(u"mount --bind \"$1\" /etc/passwd"_s, copy, "passwdChangeInNamespace", u"ZW6_QML_PASSWD_COPY"_s);
 }
 
 void ZCommonsPluginTest::passwdChangeInNamespace()
@@ -356,7 +429,8 @@ void ZCommonsPluginTest::passwdChangeInNamespace()
         QSKIP("Runs inside the namespace of passwdChangeReloadsUser only");
 
     QQmlEngine engine;
-    const auto user = create(engine, "ZUser {}");
+    // The name a handler of the signal sees: already the reloaded one.
+    const auto user = create(engine, "ZUser { property string nameAtSignal; onNameChanged: nameAtSignal = fullName }");
     QVERIFY(user);
     const QByteArray login = user->property("loginName").toString().toLocal8Bit();
     QVERIFY(!login.isEmpty());
@@ -394,6 +468,7 @@ void ZCommonsPluginTest::passwdChangeInNamespace()
 
     QTRY_VERIFY_WITH_TIMEOUT(nameChanged.count() >= 1, 20000);
     QCOMPARE(user->property("fullName").toString(), u"Changed Name"_s);
+    QCOMPARE(user->property("nameAtSignal").toString(), u"Changed Name"_s);
 }
 
 void ZCommonsPluginTest::aboutDataCopiedOncePerEngine()
