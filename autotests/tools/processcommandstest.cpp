@@ -73,6 +73,8 @@ private Q_SLOTS:
                                                  << QStringLiteral("^zcommons: Path %1 doesn't exist\n$").arg(missing);
         QTest::newRow("lsof in German") << de << QStringList{ QStringLiteral("lsof"), missing } << 1 << QStringLiteral("^$")
                                         << QStringLiteral("^zcommons: Der Pfad %1 existiert nicht\n$").arg(missing);
+        QTest::newRow("lsof, empty name") << c << QStringList{ QStringLiteral("lsof"), QString() } << 1 << QStringLiteral("^$")
+                                          << QStringLiteral("^zcommons: lsof takes exactly one directory\n$");
         QTest::newRow("lsof, nothing open") << c << QStringList{ QStringLiteral("lsof"), m_dir.path() } << 0
                                             << QStringLiteral("^ *PID USER NAME COMMAND\n$") << QStringLiteral("^$");
 
@@ -94,6 +96,9 @@ private Q_SLOTS:
         QTest::newRow("os-release, directory in German") << de << QStringList{ QStringLiteral("os-release"), m_dir.path() } << 1
                                                          << QStringLiteral("^$")
                                                          << QStringLiteral("^zcommons: „%1“ kann nicht gelesen werden: ").arg(m_dir.path());
+        QTest::newRow("os-release, empty name") << c << QStringList{ QStringLiteral("os-release"), QString() } << 0
+                                                << QStringLiteral("^Name: +%1\n").arg(QRegularExpression::escape(ZOSRelease().name()))
+                                                << QStringLiteral("^$");
         QTest::newRow("os-release, two files") << c << QStringList{ QStringLiteral("os-release"), release, release } << 1
                                                << QStringLiteral("^$")
                                                << QStringLiteral("^zcommons: os-release takes at most one file\n$");

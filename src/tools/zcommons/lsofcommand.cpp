@@ -22,7 +22,8 @@ int runLsof(const QStringList &arguments)
     if (!Tool::parse(parser, arguments, &status)) {
         return status;
     }
-    if (parser.positionalArguments().size() != 1) {
+    // An empty name would look at the current directory instead.
+    if (parser.positionalArguments().size() != 1 || parser.positionalArguments().first().isEmpty()) {
         return Tool::fail(ZCommonsTool::tr("lsof takes exactly one directory"));
     }
     auto *job = new ZListOpenFilesJob(parser.positionalArguments().first());

@@ -26,8 +26,8 @@ int runOsRelease(const QStringList &arguments)
         return Tool::fail(ZCommonsTool::tr("os-release takes at most one file"));
     }
     // The fields of a file that cannot be read would be the defaults, shown
-    // as if the file had them.
-    if (!positional.isEmpty()) {
+    // as if the file had them. An empty name stands for the system's file.
+    if (!positional.isEmpty() && !positional.first().isEmpty()) {
         QFile file(positional.first());
         if (!file.open(QIODevice::ReadOnly)) {
             return Tool::fail(ZCommonsTool::tr("cannot read \"%1\": %2").arg(file.fileName(), file.errorString()));
