@@ -82,6 +82,51 @@ private Q_SLOTS:
                                            "not in the cache file [^\n]*/nowhere\\.zcache\n$"));
     }
 
+    // What a user gets wrong is said in full, in the user's language.
+    void errors_data()
+    {
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        const QString cache = QStringLiteral("cache");
+        const QString name = QStringLiteral("errorcache");
+        const QString insert = QStringLiteral("insert");
+        QTest::newRow("size too large")
+            << "C" << QStringList{ cache, name, insert, QStringLiteral("k"), QStringLiteral("--size"), QStringLiteral("4294967296") }
+            << QStringLiteral("^zcommons: --size must be a whole number from 0 to 4294967295, not \"4294967296\"\n$");
+        QTest::newRow("negative item size")
+            << "C" << QStringList{ cache, name, insert, QStringLiteral("k"), QStringLiteral("--item-size=-1") }
+            << QStringLiteral("^zcommons: --item-size must be a whole number from 0 to 4294967295, not \"-1\"\n$");
+        QTest::newRow("bad name in German")
+            << "de_DE.UTF-8" << QStringList{ cache, QStringLiteral("../outside"), QStringLiteral("stats") }
+            << QStringLiteral("^zcommons: „\\.\\./outside“ kann keine Zwischenspeicherdatei benennen\n$");
+    }
+
+    void errors()
+    {
+        QFETCH(QString, lang);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        const ToolRun run = runTool(arguments, lang, QByteArrayLiteral("value"), m_environment);
+        ZW6_VERIFY_TOOL_RUN(run, 1, QStringLiteral("^$"), error);
+        QVERIFY(!ZSharedDataCache::exists(QStringLiteral("errorcache")));
+    }
+
+    // A value that cannot be written out is one failure, with its reason.
+    void findWriteError()
+    {
+        const QString name = QStringLiteral("fullcache");
+        ToolRun run = runTool({ QStringLiteral("cache"), name, QStringLiteral("insert"), QStringLiteral("k") },
+                              QStringLiteral("C"), QByteArrayLiteral("value"), m_environment);
+        ZW6_VERIFY_TOOL_OUTCOME(run, 0, QStringLiteral("^$"));
+        ToolOptions options;
+        options.outputFile = QStringLiteral("/dev/full");
+        run = runTool({ QStringLiteral("cache"), name, QStringLiteral("find"), QStringLiteral("k") }, QStringLiteral("C"),
+                      QByteArray(), m_environment, options);
+        ZW6_VERIFY_TOOL_RUN(run, 1, QStringLiteral("^$"),
+                            QStringLiteral("^zcommons: cannot write standard output: No space left on device\n$"));
+    }
+
 private:
     QTemporaryDir m_cache;
     QProcessEnvironment m_environment;

@@ -14,6 +14,7 @@ private Q_SLOTS:
     void watch_data();
     void watch();
     void watchChildren();
+    void writeError();
     void errors_data();
     void errors();
 };
@@ -24,9 +25,10 @@ namespace
 class WatchRun
 {
 public:
-    explicit WatchRun(const QStringList &arguments)
+    explicit WatchRun(const QStringList &arguments, const ToolOptions &options = ToolOptions())
     {
-        setUpTool(process, home, QStringList{ QStringLiteral("watch") } + arguments);
+        setUpTool(process, home, QStringList{ QStringLiteral("watch") } + arguments, QStringLiteral("C"),
+                  QProcessEnvironment(), options);
         process.start();
     }
     ~WatchRun()
@@ -120,6 +122,23 @@ void WatchCommandTest::watchChildren()
     QVERIFY2(run.ready(), qPrintable(run.errors));
     QVERIFY(bumpTime(child));
     QCOMPARE(run.nextLine(), QLatin1String("dirty ") + child);
+}
+
+// Lines that cannot be written out end the watch as a failure, at once.
+void WatchCommandTest::writeError()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    ToolOptions options;
+    options.outputFile = QStringLiteral("/dev/full");
+    WatchRun run({ dir.path() }, options);
+    QVERIFY2(run.ready(), qPrintable(run.errors));
+    QVERIFY(bumpTime(dir.path()));
+    QVERIFY(run.process.waitForFinished(30000));
+    QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(run.process.exitCode(), 1);
+    run.errors += QString::fromLocal8Bit(run.process.readAllStandardError());
+    ZW6_VERIFY_MATCH(run.errors, QStringLiteral("\nzcommons: cannot write standard output: No space left on device\n$"));
 }
 
 void WatchCommandTest::errors_data()

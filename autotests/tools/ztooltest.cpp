@@ -10,6 +10,7 @@ class ZToolTest : public QObject
 private Q_SLOTS:
     void run_data();
     void run();
+    void everyCommandsUsage();
     void catalogueBesideLibrary();
     void writeError_data();
     void writeError();
@@ -98,6 +99,29 @@ void ZToolTest::run()
     QCOMPARE(run.exitCode, exitCode);
 }
 
+// Every command, those to come too, shows its own usage line in the same
+// form whichever way it is asked for, with its placeholders in capitals.
+void ZToolTest::everyCommandsUsage()
+{
+    const ToolRun help = runTool({ QStringLiteral("--help") });
+    QVERIFY(help.finished);
+    const QString list = help.out.section(QLatin1String("Commands:\n"), 1).section(QLatin1String("\n\n"), 0, 0);
+    const QStringList lines = list.split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() > 20, qPrintable(help.out));
+    for (const QString &line : lines) {
+        const QString command = line.section(QLatin1Char(' '), 2, 2);
+        QVERIFY2(!command.isEmpty(), qPrintable(line));
+        const ToolRun asked = runTool({ command, QStringLiteral("--help") });
+        ZW6_VERIFY_TOOL_RUN(asked, 0,
+                            QStringLiteral("^Usage: zcommons %1( ACTION)? \\[options\\]( [^a-z\n]+)?\n")
+                                .arg(QRegularExpression::escape(command)),
+                            QStringLiteral("^$"));
+        QVERIFY2(!asked.out.contains(QLatin1String("help-all")), qPrintable(command));
+        const ToolRun helped = runTool({ QStringLiteral("help"), command });
+        QCOMPARE(helped.out, asked.out);
+    }
+}
+
 // The build tree is laid out as an installation: the library finds its
 // catalogues beside itself when the data locations do not name them.
 void ZToolTest::catalogueBesideLibrary()
@@ -129,6 +153,11 @@ void ZToolTest::writeError_data()
                             << QByteArray();
     QTest::newRow("long random") << QStringList{ QStringLiteral("random"), QStringLiteral("1000000") } << QByteArray();
     QTest::newRow("fuzzy") << QStringList{ QStringLiteral("fuzzy"), QStringLiteral("a") } << QByteArray("abc\n");
+    QTest::newRow("memory") << QStringList{ QStringLiteral("memory") } << QByteArray();
+    QTest::newRow("os-release") << QStringList{ QStringLiteral("os-release") } << QByteArray();
+    QTest::newRow("ps") << QStringList{ QStringLiteral("ps") } << QByteArray();
+    // A command that waits gives up at once when its lines cannot go out.
+    QTest::newRow("signals") << QStringList{ QStringLiteral("signals"), QStringLiteral("USR1") } << QByteArray();
 }
 
 void ZToolTest::writeError()

@@ -90,11 +90,6 @@
         <translation>%1 nimmt keine weiteren Argumente</translation>
     </message>
     <message>
-        <location filename="../../../src/tools/zcommons/cachecommand.cpp" line="124"/>
-        <source>sizes are whole numbers of bytes</source>
-        <translation>Größen sind ganze Zahlen von Byte</translation>
-    </message>
-    <message>
         <location filename="../../../src/tools/zcommons/cachecommand.cpp" line="130"/>
         <location filename="../../../src/tools/zcommons/cachecommand.cpp" line="137"/>
         <source>there is no cache named &quot;%1&quot;</source>
@@ -131,9 +126,8 @@
         <translation>„%1“ ist nicht im Zwischenspeicher</translation>
     </message>
     <message>
-        <location filename="../../../src/tools/zcommons/cachecommand.cpp" line="165"/>
-        <source>cannot write standard output</source>
-        <translation>die Standardausgabe kann nicht geschrieben werden</translation>
+        <source>&quot;%1&quot; cannot name a cache file</source>
+        <translation>„%1“ kann keine Zwischenspeicherdatei benennen</translation>
     </message>
 </context>
 </TS>

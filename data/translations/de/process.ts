@@ -239,8 +239,8 @@
         <translation>run braucht einen Befehl</translation>
     </message>
     <message>
-        <source>invalid time-out &quot;%1&quot;: give a number of milliseconds</source>
-        <translation>ungültige Zeitgrenze „%1“: Geben Sie eine Anzahl Millisekunden an</translation>
+        <source>cannot read &quot;%1&quot;: %2</source>
+        <translation>„%1“ kann nicht gelesen werden: %2</translation>
     </message>
     <message>
         <source>invalid variable &quot;%1&quot;: give name=value</source>
@@ -269,6 +269,10 @@
     <message>
         <source>signals needs at least one signal</source>
         <translation>signals braucht mindestens ein Signal</translation>
+    </message>
+    <message>
+        <source>a signal number</source>
+        <translation>eine Signalnummer</translation>
     </message>
     <message>
         <source>signal &quot;%1&quot; cannot be watched</source>

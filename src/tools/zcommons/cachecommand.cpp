@@ -7,6 +7,8 @@
 #include <QtCore/qfile.h>
 #include <QtCore/qmetaobject.h>
 
+#include <limits>
+
 namespace
 {
 int stats(ZSharedDataCache &cache)
@@ -75,12 +77,16 @@ int runCache(const QStringList &arguments)
         return Tool::fail(keyed ? ZCommonsTool::tr("%1 needs exactly one key").arg(action)
                                 : ZCommonsTool::tr("%1 takes no further arguments").arg(action));
     }
-    bool sizeOk = false;
-    bool itemSizeOk = false;
-    const unsigned int size = parser.value(sizeOption).toUInt(&sizeOk);
-    const unsigned int itemSize = parser.value(itemSizeOption).toUInt(&itemSizeOk);
-    if (!sizeOk || !itemSizeOk) {
-        return Tool::fail(ZCommonsTool::tr("sizes are whole numbers of bytes"));
+    const uint maxSize = std::numeric_limits<uint>::max();
+    const std::optional<qulonglong> size
+        = Tool::wholeNumber(parser.value(sizeOption), 0, maxSize, QStringLiteral("--size"), &status);
+    if (!size) {
+        return status;
+    }
+    const std::optional<qulonglong> itemSize
+        = Tool::wholeNumber(parser.value(itemSizeOption), 0, maxSize, QStringLiteral("--item-size"), &status);
+    if (!itemSize) {
+        return status;
     }
 
     // A refused name would give a cache in this process's memory alone.
@@ -101,7 +107,7 @@ int runCache(const QStringList &arguments)
         return Tool::fail(ZCommonsTool::tr("there is no cache named \"%1\"").arg(name));
     }
 
-    ZSharedDataCache cache(name, size, itemSize);
+    ZSharedDataCache cache(name, uint(*size), uint(*itemSize));
     const QString key = keyed ? positional.at(2) : QString();
     if (action == QLatin1String("stats")) {
         return stats(cache);
@@ -131,10 +137,7 @@ int runCache(const QStringList &arguments)
     if (!cache.find(key, &value)) {
         return Tool::fail(ZCommonsTool::tr("\"%1\" is not in the cache").arg(key));
     }
-    QFile output;
-    if (!output.open(stdout, QIODevice::WriteOnly) || output.write(value) != value.size() || !output.flush()) {
-        return Tool::fail(ZCommonsTool::tr("cannot write standard output"));
-    }
+    Tool::outBytes(value);
     return 0;
 }
 } // namespace

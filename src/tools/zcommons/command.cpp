@@ -81,12 +81,22 @@ bool Tool::outputFailed()
     return outputError != 0 || std::ferror(stdout);
 }
 
-int Tool::finish(int status)
+bool Tool::flushOut()
 {
     if (std::fflush(stdout) != 0 && outputError == 0) {
         outputError = errno != 0 ? errno : EIO;
     }
-    if (outputFailed()) {
+    return !outputFailed();
+}
+
+int Tool::finish(int status)
+{
+    if (!flushOut()) {
+        // A flush outside flushOut() may have failed and left only the
+        // stream's error flag.
+        if (outputError == 0) {
+            outputError = EIO;
+        }
         return fail(ZCommonsTool::tr("cannot write standard output: %1").arg(qt_error_string(outputError)));
     }
     return status;

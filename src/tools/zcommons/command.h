@@ -43,6 +43,9 @@ void err(const QString &text);
 void outBytes(const QByteArray &bytes);
 // Whether writing to standard output failed (a full disk, a closed file).
 bool outputFailed();
+// Writes out what standard output holds now, for output that a reader must
+// see at once; returns false when writing to it has failed, now or before.
+bool flushOut();
 // Flushes standard output: a write error that happened at any time is
 // reported and turns @p status into 1, so that no failure reads as success.
 int finish(int status);

@@ -16,12 +16,14 @@ int runLsof(const QStringList &arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         ZCommonsTool::tr("Lists the processes that have the directory, or files in it, open (through lsof)."));
-    parser.addPositionalArgument(QStringLiteral("directory"), ZCommonsTool::tr("The directory to look at."));
+    parser.addPositionalArgument(QStringLiteral("directory"), ZCommonsTool::tr("The directory to look at."),
+                                 QStringLiteral("DIRECTORY"));
     int status = 0;
     if (!Tool::parse(parser, arguments, &status)) {
         return status;
     }
-    if (parser.positionalArguments().size() != 1) {
+    // An empty name would look at the current directory instead.
+    if (parser.positionalArguments().size() != 1 || parser.positionalArguments().first().isEmpty()) {
         return Tool::fail(ZCommonsTool::tr("lsof takes exactly one directory"));
     }
     auto *job = new ZListOpenFilesJob(parser.positionalArguments().first());

@@ -4,6 +4,8 @@
 
 #include <ZOSRelease>
 
+#include <QtCore/qfile.h>
+
 #include <algorithm>
 
 namespace
@@ -14,7 +16,7 @@ int runOsRelease(const QStringList &arguments)
     parser.setApplicationDescription(ZCommonsTool::tr("Shows the fields of an os-release file."));
     parser.addPositionalArgument(QStringLiteral("file"),
                                  ZCommonsTool::tr("The file to read; the system's own when omitted."),
-                                 QStringLiteral("[file]"));
+                                 QStringLiteral("[FILE]"));
     int status = 0;
     if (!Tool::parse(parser, arguments, &status)) {
         return status;
@@ -22,6 +24,14 @@ int runOsRelease(const QStringList &arguments)
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {
         return Tool::fail(ZCommonsTool::tr("os-release takes at most one file"));
+    }
+    // The fields of a file that cannot be read would be the defaults, shown
+    // as if the file had them. An empty name stands for the system's file.
+    if (!positional.isEmpty() && !positional.first().isEmpty()) {
+        QFile file(positional.first());
+        if (!file.open(QIODevice::ReadOnly)) {
+            return Tool::fail(ZCommonsTool::tr("cannot read \"%1\": %2").arg(file.fileName(), file.errorString()));
+        }
     }
     const ZOSRelease release(positional.value(0));
     QList<std::pair<QString, QString>> rows{

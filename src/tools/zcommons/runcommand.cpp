@@ -4,6 +4,8 @@
 
 #include <ZProcess>
 
+#include <limits>
+
 namespace
 {
 struct EnvironmentEdit {
@@ -55,7 +57,7 @@ int runRun(const QStringList &arguments)
     parser.addPositionalArgument(QStringLiteral("command"),
                                  ZCommonsTool::tr("The program and its arguments, after \"--\"; a single argument is "
                                                   "read as a shell command line."),
-                                 QStringLiteral("-- command..."));
+                                 QStringLiteral("-- COMMAND..."));
     int status = 0;
     if (!Tool::parse(parser, arguments, &status)) {
         return status;
@@ -66,12 +68,12 @@ int runRun(const QStringList &arguments)
     }
     int timeout = -1;
     if (parser.isSet(timeoutOption)) {
-        bool ok = false;
-        timeout = parser.value(timeoutOption).toInt(&ok);
-        if (!ok || timeout < 0) {
-            return Tool::fail(ZCommonsTool::tr("invalid time-out \"%1\": give a number of milliseconds")
-                                  .arg(parser.value(timeoutOption)));
+        const std::optional<qulonglong> value = Tool::wholeNumber(
+            parser.value(timeoutOption), 0, std::numeric_limits<int>::max(), QStringLiteral("--timeout"), &status);
+        if (!value) {
+            return status;
         }
+        timeout = int(*value);
     }
 
     ZProcess process;
@@ -95,7 +97,7 @@ int runRun(const QStringList &arguments)
     } else {
         process.setProgram(command);
     }
-    std::fflush(stdout);
+    Tool::flushOut();
     const int code = process.execute(timeout);
     if (code == -1) {
         Tool::err(QLatin1String("zcommons: ") + ZCommonsTool::tr("the command crashed"));

@@ -61,7 +61,7 @@ int runSignals(const QStringList &arguments)
     parser.setApplicationDescription(
         ZCommonsTool::tr("Waits for the given signals and prints each one that arrives; SIGINT (Ctrl+C) ends."));
     parser.addPositionalArgument(QStringLiteral("signal"), ZCommonsTool::tr("A signal name (USR1, SIGTERM) or number."),
-                                 QStringLiteral("signal..."));
+                                 QStringLiteral("SIGNAL..."));
     int status = 0;
     if (!Tool::parse(parser, arguments, &status)) {
         return status;
@@ -72,6 +72,12 @@ int runSignals(const QStringList &arguments)
     }
     QList<int> numbers;
     for (const QString &name : names) {
+        // A number names a signal only within the system's range.
+        if (name.startsWith(u'-') || (!name.isEmpty() && name.front().isDigit())) {
+            if (!Tool::wholeNumber(name, 1, NSIG - 1, ZCommonsTool::tr("a signal number"), &status)) {
+                return status;
+            }
+        }
         const int number = signalNumber(name);
         if (number == 0 || number == SIGKILL || number == SIGSTOP) {
             return Tool::fail(ZCommonsTool::tr("signal \"%1\" cannot be watched").arg(name));
@@ -81,8 +87,7 @@ int runSignals(const QStringList &arguments)
     ZSignalHandler *handler = ZSignalHandler::self();
     QObject::connect(handler, &ZSignalHandler::signalReceived, QCoreApplication::instance(), [](int signal) {
         Tool::out(ZCommonsTool::tr("Received %1").arg(signalText(signal)));
-        std::fflush(stdout);
-        if (signal == SIGINT) {
+        if (!Tool::flushOut() || signal == SIGINT) {
             QCoreApplication::quit();
         }
     });
@@ -91,7 +96,10 @@ int runSignals(const QStringList &arguments)
         handler->watchSignal(number);
     }
     Tool::out(ZCommonsTool::tr("Waiting for signals to process %1; SIGINT (Ctrl+C) ends.").arg(QCoreApplication::applicationPid()));
-    std::fflush(stdout);
+    // Waiting when no one can read what arrives would fail silently.
+    if (!Tool::flushOut()) {
+        return 1;
+    }
     return QCoreApplication::exec();
 }
 } // namespace

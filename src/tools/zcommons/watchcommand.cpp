@@ -45,7 +45,10 @@ void report(const char *event, const QString &path)
 {
     // One line per event, at once: readers of a pipe see it when it happens.
     Tool::out(QLatin1String(event) + QLatin1Char(' ') + path);
-    std::fflush(stdout);
+    // Watching on when no one can read the lines would fail silently.
+    if (!Tool::flushOut()) {
+        QCoreApplication::quit();
+    }
 }
 
 int runWatch(const QStringList &arguments)

@@ -53,7 +53,9 @@ private Q_SLOTS:
         QTest::newRow("run, no command") << c << QStringList{ QStringLiteral("run") } << 1 << QStringLiteral("^$")
                                          << QStringLiteral("^zcommons: run needs a command\n$");
         QTest::newRow("run, bad time-out") << c << QStringList{ QStringLiteral("run"), QStringLiteral("--timeout"), QStringLiteral("soon"), QStringLiteral("--"), QStringLiteral("true") } << 1
-                                           << QStringLiteral("^$") << QStringLiteral("^zcommons: invalid time-out \"soon\"");
+                                           << QStringLiteral("^$") << QStringLiteral("^zcommons: --timeout must be a whole number from 0 to 2147483647, not \"soon\"\n$");
+        QTest::newRow("run, time-out too long") << c << QStringList{ QStringLiteral("run"), QStringLiteral("--timeout"), QStringLiteral("2147483648"), QStringLiteral("--"), QStringLiteral("true") } << 1
+                                                << QStringLiteral("^$") << QStringLiteral("^zcommons: --timeout must be a whole number from 0 to 2147483647, not \"2147483648\"\n$");
         QTest::newRow("run, bad variable") << c << QStringList{ QStringLiteral("run"), QStringLiteral("--env"), QStringLiteral("=1"), QStringLiteral("--"), QStringLiteral("true") } << 1
                                            << QStringLiteral("^$") << QStringLiteral("^zcommons: invalid variable \"=1\"");
         QTest::newRow("run in German") << de << QStringList{ QStringLiteral("run"), QStringLiteral("--"), QStringLiteral("kill -KILL $$") } << 255
@@ -71,6 +73,8 @@ private Q_SLOTS:
                                                  << QStringLiteral("^zcommons: Path %1 doesn't exist\n$").arg(missing);
         QTest::newRow("lsof in German") << de << QStringList{ QStringLiteral("lsof"), missing } << 1 << QStringLiteral("^$")
                                         << QStringLiteral("^zcommons: Der Pfad %1 existiert nicht\n$").arg(missing);
+        QTest::newRow("lsof, empty name") << c << QStringList{ QStringLiteral("lsof"), QString() } << 1 << QStringLiteral("^$")
+                                          << QStringLiteral("^zcommons: lsof takes exactly one directory\n$");
         QTest::newRow("lsof, nothing open") << c << QStringList{ QStringLiteral("lsof"), m_dir.path() } << 0
                                             << QStringLiteral("^ *PID USER NAME COMMAND\n$") << QStringLiteral("^$");
 
@@ -85,6 +89,16 @@ private Q_SLOTS:
             << QStringLiteral("^Name: +Zavo OS\nKennung: +linux\nVerwandte Systeme: +debian, ubuntu\n"
                               "Versionskennung: +1\nVollständiger Name: +Linux\nZW6_KEY: +a b\n$")
             << QStringLiteral("^$");
+        // A file that cannot be read has no fields to show, not the defaults.
+        QTest::newRow("os-release, missing file") << c << QStringList{ QStringLiteral("os-release"), missing } << 1
+                                                  << QStringLiteral("^$")
+                                                  << QStringLiteral("^zcommons: cannot read \"%1\": No such file or directory\n$").arg(missing);
+        QTest::newRow("os-release, directory in German") << de << QStringList{ QStringLiteral("os-release"), m_dir.path() } << 1
+                                                         << QStringLiteral("^$")
+                                                         << QStringLiteral("^zcommons: „%1“ kann nicht gelesen werden: ").arg(m_dir.path());
+        QTest::newRow("os-release, empty name") << c << QStringList{ QStringLiteral("os-release"), QString() } << 0
+                                                << QStringLiteral("^Name: +%1\n").arg(QRegularExpression::escape(ZOSRelease().name()))
+                                                << QStringLiteral("^$");
         QTest::newRow("os-release, two files") << c << QStringList{ QStringLiteral("os-release"), release, release } << 1
                                                << QStringLiteral("^$")
                                                << QStringLiteral("^zcommons: os-release takes at most one file\n$");
@@ -95,6 +109,10 @@ private Q_SLOTS:
                                        << QStringLiteral("^zcommons: signals needs at least one signal\n$");
         QTest::newRow("signals, SIGKILL") << c << QStringList{ QStringLiteral("signals"), QStringLiteral("KILL") } << 1 << QStringLiteral("^$")
                                           << QStringLiteral("^zcommons: signal \"KILL\" cannot be watched\n$");
+        QTest::newRow("signals, number out of range") << c << QStringList{ QStringLiteral("signals"), QStringLiteral("USR1"), QStringLiteral("%1").arg(NSIG) } << 1 << QStringLiteral("^$")
+                                                      << QStringLiteral("^zcommons: a signal number must be a whole number from 1 to %1, not \"%2\"\n$").arg(NSIG - 1).arg(NSIG);
+        QTest::newRow("signals, negative number in German") << de << QStringList{ QStringLiteral("signals"), QStringLiteral("--"), QStringLiteral("-3") } << 1 << QStringLiteral("^$")
+                                                            << QStringLiteral("^zcommons: eine Signalnummer muss eine ganze Zahl von 1 bis %1 sein, nicht „-3“\n$").arg(NSIG - 1);
         QTest::newRow("signals in German") << de << QStringList{ QStringLiteral("signals"), QStringLiteral("NOPE") } << 1 << QStringLiteral("^$")
                                            << QStringLiteral("^zcommons: das Signal „NOPE“ kann nicht überwacht werden\n$");
     }
@@ -159,8 +177,11 @@ private Q_SLOTS:
 
     void signalsUntilInterrupt()
     {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
         QProcess tool;
-        tool.start(QStringLiteral(ZCOMMONS_TOOL), { QStringLiteral("signals"), QStringLiteral("usr1"), QStringLiteral("SIGTERM") });
+        setUpTool(tool, home, { QStringLiteral("signals"), QStringLiteral("usr1"), QStringLiteral("SIGTERM") });
+        tool.start();
         QVERIFY(tool.waitForReadyRead(30000));
         ZW6_VERIFY_MATCH(QString::fromLocal8Bit(tool.readLine()), QStringLiteral("^Waiting for signals to process %1; ").arg(tool.processId()));
         const pid_t pid = pid_t(tool.processId());
