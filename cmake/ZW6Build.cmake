@@ -138,6 +138,20 @@ function(zw6_add_test name)
         ENVIRONMENT "LC_ALL=C.UTF-8")
 endfunction()
 
+# zw6_add_test_helper(TARGET SOURCES... DEFINE VARIABLE TESTS test...)
+# A program that the given tests start as a child process (a probe, a
+# second process): built with the tests, linked to the library, its path
+# handed to each test as the compile definition VARIABLE.
+function(zw6_add_test_helper target)
+    cmake_parse_arguments(ARG "" "DEFINE" "TESTS" ${ARGN})
+    add_executable(${target} ${ARG_UNPARSED_ARGUMENTS})
+    target_link_libraries(${target} PRIVATE ZW6::Commons zw6_build_settings)
+    foreach(_test IN LISTS ARG_TESTS)
+        target_compile_definitions(${_test} PRIVATE ${ARG_DEFINE}="$<TARGET_FILE:${target}>")
+        add_dependencies(${_test} ${target})
+    endforeach()
+endfunction()
+
 # zw6_add_tool_test(NAME SOURCES... [LIBRARIES ...])
 # A test of zcommons commands: it runs the tool through autotests/toolrunner.h.
 function(zw6_add_tool_test name)
