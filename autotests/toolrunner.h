@@ -130,6 +130,31 @@ inline void addOutcomeColumns()
     QTest::addColumn<QString>("output");
 }
 
+// A table of runs checked with ZW6_VERIFY_TOOL_RUN: the columns "lang",
+// "arguments" (QStringList), "exitCode" (int), "out" and "err" (regular
+// expressions for the whole of standard output and of standard error).
+inline void addRunColumns()
+{
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+}
+
+// Runs the current row of such a table in its locale.
+inline void verifyRunRow()
+{
+    QFETCH(QString, lang);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    const ToolRun run = runTool(arguments, lang);
+    ZW6_VERIFY_TOOL_RUN(run, exitCode, out, err);
+}
+
 // Runs the current row of such a table in the C.UTF-8 locale, with @p extra
 // added to the environment.
 inline void verifyOutcomeRow(const QProcessEnvironment &extra = QProcessEnvironment())

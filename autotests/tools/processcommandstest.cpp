@@ -19,11 +19,7 @@ private Q_SLOTS:
 
     void run_data()
     {
-        QTest::addColumn<QString>("lang");
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("out"); // regular expressions for the whole of standard output
-        QTest::addColumn<QString>("err"); // and of standard error
+        addRunColumns();
 
         const QString c = QStringLiteral("C.UTF-8");
         const QString de = QStringLiteral("de_DE.UTF-8");
@@ -117,19 +113,7 @@ private Q_SLOTS:
                                            << QStringLiteral("^zcommons: das Signal „NOPE“ kann nicht überwacht werden\n$");
     }
 
-    void run()
-    {
-        QFETCH(QString, lang);
-        QFETCH(QStringList, arguments);
-        QFETCH(int, exitCode);
-        QFETCH(QString, out);
-        QFETCH(QString, err);
-        const ToolRun run = runTool(arguments, lang);
-        QVERIFY(run.finished);
-        ZW6_VERIFY_MATCH(run.out, out);
-        ZW6_VERIFY_MATCH(run.err, err);
-        QCOMPARE(run.exitCode, exitCode);
-    }
+    void run() { verifyRunRow(); }
 
     void psListsThisProcess()
     {

@@ -8,11 +8,7 @@ class RandomCommandTest : public QObject
 private Q_SLOTS:
     void run_data()
     {
-        QTest::addColumn<QString>("lang");
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("out"); // regular expressions for the whole of standard output
-        QTest::addColumn<QString>("err"); // and of standard error
+        addRunColumns();
 
         const QString c = QStringLiteral("C.UTF-8");
         QTest::newRow("random") << c << QStringList{ QStringLiteral("random"), QStringLiteral("24") } << 0
@@ -42,17 +38,7 @@ private Q_SLOTS:
                                  "nicht „x“\n$");
     }
 
-    void run()
-    {
-        QFETCH(QString, lang);
-        QFETCH(QStringList, arguments);
-        QFETCH(int, exitCode);
-        QFETCH(QString, out);
-        QFETCH(QString, err);
-
-        const ToolRun run = runTool(arguments, lang);
-        ZW6_VERIFY_TOOL_RUN(run, exitCode, out, err);
-    }
+    void run() { verifyRunRow(); }
 
     // A length far beyond memory streams: output arrives while the tool runs.
     void streams()
