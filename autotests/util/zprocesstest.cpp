@@ -5,6 +5,7 @@
 #include <QtCore/qdir.h>
 #include <QtCore/qfile.h>
 #include <QtCore/qlibraryinfo.h>
+#include <QtCore/qregularexpression.h>
 #include <QtCore/qstandardpaths.h>
 #include <QtCore/qtemporarydir.h>
 #include <QtTest/qtest.h>
@@ -189,6 +190,55 @@ private Q_SLOTS:
         ZProcess fresh;
         fresh.setEnv(QStringLiteral("PATH"), QStringLiteral("/x"), false);
         QVERIFY(fresh.environment().isEmpty());
+    }
+
+    // A name that is empty or holds "=" or NUL would edit another variable
+    // than the one named, and a NUL would cut a value short: such edits are
+    // refused with a warning and change nothing, not even the inherited list.
+    void refusedEnvironmentEdits_data()
+    {
+        QTest::addColumn<bool>("set");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+
+        QTest::newRow("set a name with =") << true << QStringLiteral("A=B") << QStringLiteral("x");
+        QTest::newRow("set LD_PRELOAD through the name")
+            << true << QStringLiteral("LD_PRELOAD=/home/other/evil.so X") << QStringLiteral("1");
+        QTest::newRow("set an empty name") << true << QString() << QStringLiteral("x");
+        QTest::newRow("set a name with NUL") << true << QString::fromUtf8("A\0B", 3) << QStringLiteral("x");
+        QTest::newRow("set a value with NUL") << true << QStringLiteral("A") << QString::fromUtf8("x\0y", 3);
+        QTest::newRow("unset a name with =") << false << QStringLiteral("A=B") << QString();
+        QTest::newRow("unset an empty name") << false << QString() << QString();
+        QTest::newRow("unset a name with NUL") << false << QString::fromUtf8("A\0", 2) << QString();
+    }
+
+    void refusedEnvironmentEdits()
+    {
+        QFETCH(bool, set);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        // Only the row with the bad value has a good name.
+        QCOMPARE(ZProcess::isValidEnvironmentName(name), name == QLatin1String("A"));
+
+        // A's value starts with "B=": "A=B" as a name would match A.
+        const QStringList edited{ QStringLiteral("A=B=C"), QStringLiteral("B=2") };
+        ZProcess process;
+        ZProcess fresh;
+        for (ZProcess *p : { &process, &fresh }) {
+            if (p == &process) {
+                process.setEnvironment(edited);
+            }
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(set ? QStringLiteral("^ZProcess::setEnv refuses")
+                                                                     : QStringLiteral("^ZProcess::unsetEnv refuses")));
+            if (set) {
+                p->setEnv(name, value);
+            } else {
+                p->unsetEnv(name);
+            }
+        }
+        QCOMPARE(process.environment(), edited);
+        QCOMPARE(fresh.environment(), QStringList());
+        QVERIFY(ZProcess::isValidEnvironmentName(QStringLiteral("A")));
     }
 
     void settingTheProgram()

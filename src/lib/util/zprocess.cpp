@@ -26,6 +26,31 @@ QStringList editableEnvironment(const QProcess &process)
     return env;
 }
 
+// Whether @p name can stand before the "=" of an environment entry. A
+// name holding "=" would set or remove another variable than the one named
+// (and "LD_PRELOAD=x Y" would set LD_PRELOAD); a NUL would cut the entry
+// short in the child.
+bool isAcceptableName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(u'=') && !name.contains(QChar(u'\0'));
+}
+
+// The one check every environment edit passes: false, with a warning, when
+// the edit must not be made.
+bool acceptEdit(const char *function, const QString &name, const QString *value = nullptr)
+{
+    if (!isAcceptableName(name)) {
+        qCWarning(ZW_COMMONS_LOG) << function << "refuses the variable name" << name
+                                  << "(empty, or holding \"=\" or a NUL character)";
+        return false;
+    }
+    if (value && value->contains(QChar(u'\0'))) {
+        qCWarning(ZW_COMMONS_LOG) << function << "refuses a value with a NUL character for" << name;
+        return false;
+    }
+    return true;
+}
+
 qsizetype indexOfVariable(const QStringList &env, const QString &name)
 {
     for (qsizetype i = 0; i < env.size(); ++i) {
@@ -74,8 +99,16 @@ void ZProcess::clearEnvironment()
     setEnvironment(QStringList{ placeholderEntry() });
 }
 
+bool ZProcess::isValidEnvironmentName(const QString &name)
+{
+    return isAcceptableName(name);
+}
+
 void ZProcess::setEnv(const QString &name, const QString &value, bool overwrite)
 {
+    if (!acceptEdit("ZProcess::setEnv", name, &value)) {
+        return;
+    }
     QStringList env = editableEnvironment(*this);
     const QString entry = name + u'=' + value;
     const qsizetype index = indexOfVariable(env, name);
@@ -91,6 +124,9 @@ void ZProcess::setEnv(const QString &name, const QString &value, bool overwrite)
 
 void ZProcess::unsetEnv(const QString &name)
 {
+    if (!acceptEdit("ZProcess::unsetEnv", name)) {
+        return;
+    }
     QStringList env = editableEnvironment(*this);
     const qsizetype index = indexOfVariable(env, name);
     if (index < 0) {
