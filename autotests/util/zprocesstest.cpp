@@ -81,6 +81,18 @@ QString childrenOfThisProcess()
     return all;
 }
 
+// Whether @p pid runs: it exists and is not a zombie.
+bool processIsAlive(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && line.mid(close + 2, 1) != "Z";
+}
+
 void someFunctionOfTheTest() { }
 } // namespace
 
@@ -343,21 +355,40 @@ private Q_SLOTS:
         QCOMPARE(childrenOfThisProcess(), QString());
     }
 
+    // On a time-out the child is killed and reaped, and with it the whole
+    // process group it leads: a program it left running in the background,
+    // holding the output pipe, goes too.
+    void executeLeavesNoChild_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("ourChild");
+        QTest::newRow("the child") << QStringLiteral("echo $$ > \"$0\"; exec sleep 30") << true;
+        QTest::newRow("a grandchild in the background")
+            << QStringLiteral("sleep 30 & echo $! > \"$0\"; exec sleep 30") << false;
+    }
+
     void executeLeavesNoChild()
     {
+        QFETCH(QString, script);
+        QFETCH(bool, ourChild);
         QTemporaryDir dir;
         const QString pidFile = dir.filePath(QStringLiteral("pid"));
         ZProcess process;
-        process.setProgram(QStringLiteral("/bin/sh"),
-                           { QStringLiteral("-c"), QStringLiteral("echo $$ > \"$0\"; exec sleep 30"), pidFile });
-        QCOMPARE(process.execute(1000), -2);
+        process.setOutputChannelMode(ZProcess::SeparateChannels);
+        process.setProgram(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), script, pidFile });
+        QCOMPARE(process.execute(2000), -2);
         QFile file(pidFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const pid_t pid = pid_t(file.readAll().trimmed().toInt());
         QVERIFY(pid > 0);
-        // Killed and reaped: not even a zombie is left.
-        QCOMPARE(::kill(pid, 0), -1);
-        QCOMPARE(errno, ESRCH);
+        if (ourChild) {
+            // Killed and reaped: not even a zombie is left.
+            QCOMPARE(::kill(pid, 0), -1);
+            QCOMPARE(errno, ESRCH);
+        } else {
+            // Gone, or a zombie that its new parent has yet to reap.
+            QTRY_VERIFY2(!processIsAlive(pid), qPrintable(QString::number(pid)));
+        }
 
         QCOMPARE(ZProcess::execute(QStringList{ QStringLiteral("sleep"), QStringLiteral("30") }, 0), -2);
         QCOMPARE(childrenOfThisProcess(), QString());

@@ -6,6 +6,9 @@
 
 #include <QtCore/qstandardpaths.h>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace
 {
 const QString &placeholderEntry()
@@ -216,11 +219,31 @@ void ZProcess::start()
 
 int ZProcess::execute(int msecs)
 {
-    start();
+    // With a time limit the child leads a process group of its own, which
+    // is ended as a whole when the time runs out: programs the child started
+    // (a shell's background job holding an inherited pipe) go with it.
+    const bool limited = msecs >= 0;
+    if (limited) {
+        const std::function<void()> callerModifier = childProcessModifier();
+        setChildProcessModifier([callerModifier] {
+            ::setpgid(0, 0);
+            if (callerModifier) {
+                callerModifier();
+            }
+        });
+        start();
+        setChildProcessModifier(callerModifier);
+    } else {
+        start();
+    }
     if (!waitForFinished(msecs)) {
         // Not finished in time (or never started): kill and reap what may
         // still run, so that no child is left behind.
         if (state() != QProcess::NotRunning) {
+            const qint64 pid = processId();
+            if (limited && pid > 0) {
+                ::kill(-pid_t(pid), SIGKILL);
+            }
             kill();
             waitForFinished(-1);
         }

@@ -118,6 +118,14 @@ public:
      * when it crashed (was killed by a signal), and -2 when it did not finish
      * in time or could not be started; a child still running is then killed
      * and reaped before execute() returns.
+     *
+     * With a limit (@p msecs not -1) the child is started as the leader of a
+     * process group of its own, and on a time-out the whole group is killed,
+     * so that programs the child started in the background end too. Being
+     * outside the terminal's foreground group, such a child does not receive
+     * the terminal's signals (Ctrl+C) and is stopped when it reads from the
+     * terminal. A child process modifier set by the caller still runs, after
+     * the group is made.
      */
     int execute(int msecs = -1);
 
