@@ -524,7 +524,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
 
         const QStringList spawnArgs = words({ "--watch-bus", "--host", "--forward-fd=1", "--forward-fd=2",
-                                              "--directory=/tmp", "--env=X=1", "ls", "-l" });
+                                              "--directory=/tmp", "--env=X=1", "--", "ls", "-l" });
         QStringList withTalk{ QStringLiteral("flatpak=1 snap=0 inside=1"),
                               QStringLiteral("program=/usr/bin/flatpak-spawn") };
         for (const QString &arg : spawnArgs) {
