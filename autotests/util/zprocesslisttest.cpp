@@ -440,7 +440,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("records");
         QTest::addColumn<QString>("warning");
 
-        QTest::newRow("output") << QStringLiteral("#!/bin/sh\n[ \"$*\" = '-e -o pid,state,user,comm,cmd' ] || exit 1\n"
+        QTest::newRow("output") << QStringLiteral("#!/bin/sh\n[ \"$*\" = '-e -o pid,state,user:64,comm,cmd' ] || exit 1\n"
                                                   "echo '    PID S USER     COMMAND         CMD'\n"
                                                   "echo '      1 S root     init            /sbin/init  splash'\n"
                                                   "echo\n"
@@ -454,7 +454,7 @@ private Q_SLOTS:
                                                   "echo oops >&2\n")
                                 << QString() << QStringLiteral("5|me|x|y\n") << QStringLiteral("ps said \"oops\\n\"");
         QTest::newRow("no ps") << QStringLiteral("-") << QStringLiteral("/nonexistent") << QString()
-                               << QStringLiteral("Failed to execute ps QList(\"-e\", \"-o\", \"pid,state,user,comm,cmd\")");
+                               << QStringLiteral("Failed to execute ps QList(\"-e\", \"-o\", \"pid,state,user:64,comm,cmd\")");
     }
 
     void psFallback()

@@ -271,7 +271,9 @@ bool readProcess(const QString &id, OwnerNames &owners, Buffer &buffer, ZProcess
 
 QList<ZProcessInfo> processesFromPs()
 {
-    const QStringList args{ QStringLiteral("-e"), QStringLiteral("-o"), QStringLiteral("pid,state,user,comm,cmd") };
+    // A plain "user" column cuts names at eight characters; this width
+    // holds every name the system allows in practice.
+    const QStringList args{ QStringLiteral("-e"), QStringLiteral("-o"), QStringLiteral("pid,state,user:64,comm,cmd") };
     QProcess ps;
     ps.start(QStringLiteral("ps"), args, QIODevice::ReadWrite);
     if (!ps.waitForStarted(30000)) {
