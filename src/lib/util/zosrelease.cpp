@@ -152,10 +152,14 @@ std::optional<QByteArray> readRegularFile(const QString &path)
                                 << (S_ISREG(st.st_mode) ? "larger than 1 MiB" : "that is not a regular file");
         return std::nullopt;
     }
-    // One byte more than allowed tells a file that grew past the bound.
-    QByteArray content(maximumFileSize + 1, Qt::Uninitialized);
+    // Room for what the file holds and a byte more, which tells a file that
+    // grew meanwhile; it grows up to one byte past the bound.
+    QByteArray content(qsizetype(st.st_size) + 1, Qt::Uninitialized);
     qsizetype used = 0;
-    while (used < content.size()) {
+    while (used < maximumFileSize + 1) {
+        if (used == content.size()) {
+            content.resize(qMin(content.size() * 2, maximumFileSize + 1));
+        }
         const ssize_t n = ::read(fd.get(), content.data() + used, size_t(content.size() - used));
         if (n < 0 && errno == EINTR) {
             continue;
