@@ -2,17 +2,31 @@
 // a private mount namespace, and prints what ZOSRelease reads without a
 // path: "name|id". Its arguments are a scratch directory and the contents of
 // "/etc/os-release" and "/usr/lib/os-release", "-" for a file that is not
-// there. Exit status 77 when namespaces are not available.
+// there. Exit status 77 when namespaces are not available. With the
+// arguments "read" and a path it prints "name|id|prettyName" of that file
+// instead, with its memory bounded, so that a reader gone wrong on endless
+// input fails rather than takes the machine's memory.
 #include "privatemounts.h"
 
 #include <ZOSRelease>
 
 #include <cstdio>
 #include <string>
+#include <sys/resource.h>
 #include <utility>
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "read") {
+#ifndef __SANITIZE_ADDRESS__
+        // The address sanitizer reserves far more address space than this.
+        const rlimit limit{ 1024ul * 1024 * 1024, 1024ul * 1024 * 1024 };
+        ::setrlimit(RLIMIT_AS, &limit);
+#endif
+        const ZOSRelease release(QString::fromLocal8Bit(argv[2]));
+        std::printf("%s|%s|%s\n", qPrintable(release.name()), qPrintable(release.id()), qPrintable(release.prettyName()));
+        return 0;
+    }
     if (argc != 4) {
         return 2;
     }

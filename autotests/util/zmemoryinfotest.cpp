@@ -117,6 +117,12 @@ private Q_SLOTS:
         QTest::newRow("not a number") << badNumber << null;
         QTest::newRow("too large for bytes")
             << meminfo(18014398509481984ull, 1000, 2000, 30, 400, 0, 0, 20, 60) << null;
+        // Each figure fits in bytes, their sum does not.
+        QTest::newRow("Cached and SReclaimable too large together")
+            << meminfo(8000, 1000, 2000, 30, 9007199254740992ull, 0, 0, 0, 9007199254740993ull) << null;
+        QTest::newRow("Cached and SReclaimable at the limit together")
+            << meminfo(8000, 1000, 2000, 30, 9007199254740992ull, 0, 0, 20, 9007199254740991ull)
+            << QList<quint64>{ 0, 8000 * k, 2000 * k, 1000 * k, 0, 0, 18446744073709530112ull, 30 * k };
         QTest::newRow("empty") << QByteArray() << null;
         // Keys out of the expected order are found in a second search.
         QTest::newRow("other order")

@@ -9,6 +9,7 @@
 #include <QtTest/qtest.h>
 
 #include <functional>
+#include <sys/stat.h>
 
 namespace
 {
@@ -214,6 +215,49 @@ private Q_SLOTS:
             QCOMPARE(release.id(), QStringLiteral("linux"));
             QVERIFY(release.version().isEmpty() && release.idLike().isEmpty() && release.extraKeys().isEmpty());
         }
+    }
+
+    // Only regular files of at most 1 MiB are read; anything else gives the
+    // defaults at once, as a file that cannot be opened does: endless data
+    // from a device, a FIFO without a writer, a directory, a file too large
+    // to be one. Read in a probe, so that a reader that hangs or runs out of
+    // memory fails the row instead of the whole test.
+    void onlyRegularFiles_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("read");
+        const QString defaults = QStringLiteral("Linux|linux|Linux\n");
+
+        QTest::newRow("cannot be opened") << m_dir.filePath(QStringLiteral("absent")) << defaults;
+        QTest::newRow("endless device") << QStringLiteral("/dev/zero") << defaults;
+        const QString fifo = m_dir.filePath(QStringLiteral("fifo"));
+        if (::mkfifo(QFile::encodeName(fifo).constData(), 0600) != 0) {
+            qFatal("cannot make %s", qPrintable(fifo));
+        }
+        QTest::newRow("FIFO without a writer") << fifo << defaults;
+        QTest::newRow("directory") << m_dir.path() << defaults;
+
+        const QByteArray start("NAME=Big\nPRETTY_NAME=\"Big One\"\n");
+        QByteArray largest = start;
+        largest.append(QByteArray(1024 * 1024 - largest.size() - 1, '#')).append('\n');
+        QTest::newRow("1 MiB") << writeFile(largest) << QStringLiteral("Big|linux|Big One\n");
+        QTest::newRow("1 MiB and a byte") << writeFile(largest + '\n') << defaults;
+    }
+
+    void onlyRegularFiles()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, read);
+        QProcess probe;
+        probe.start(QStringLiteral(OSRELEASEPROBE_PATH), { QStringLiteral("read"), path });
+        const bool finished = probe.waitForFinished(30000);
+        if (!finished) {
+            probe.kill();
+            probe.waitForFinished(30000);
+        }
+        QVERIFY2(finished, "the reader did not return");
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(QString::fromLocal8Bit(probe.readAllStandardOutput()), read);
     }
 
     // The system's own file, as Python's platform module reads it.

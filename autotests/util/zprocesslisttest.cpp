@@ -263,11 +263,30 @@ private Q_SLOTS:
         }
     }
 
+    // A directory given by a relative name that starts with "-" is still
+    // a directory to lsof, never one of its options.
+    void openFilesAgainstLsof_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("relative");
+        QTest::newRow("absolute") << QStringLiteral("plain") << false;
+        QTest::newRow("relative, reads as an option") << QStringLiteral("-h") << true;
+    }
+
     void openFilesAgainstLsof()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString file = dir.filePath(QStringLiteral("held open"));
+        QFETCH(QString, name);
+        QFETCH(bool, relative);
+        QTemporaryDir top;
+        QVERIFY(top.isValid());
+        const QString dirPath = top.filePath(name);
+        QVERIFY(QDir().mkpath(dirPath));
+        const QString savedCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(top.path()));
+        auto restoreCurrent = qScopeGuard([&savedCurrent] {
+            QDir::setCurrent(savedCurrent);
+        });
+        const QString file = QDir(dirPath).filePath(QStringLiteral("held open"));
         QFile create(file);
         QVERIFY(create.open(QIODevice::WriteOnly));
         create.close();
@@ -288,7 +307,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 QProcess lsof;
-                lsof.start(lsofPath, { QStringLiteral("-t"), QStringLiteral("+d"), dir.path() });
+                lsof.start(lsofPath, { QStringLiteral("-t"), QStringLiteral("+d"), dirPath });
                 lsof.waitForFinished(30000);
                 expected.clear();
                 const QList<QByteArray> words = lsof.readAllStandardOutput().simplified().split(' ');
@@ -301,9 +320,9 @@ private Q_SLOTS:
             }(),
             30000);
 
-        QPointer<ZListOpenFilesJob> job = new ZListOpenFilesJob(dir.path());
+        QPointer<ZListOpenFilesJob> job = new ZListOpenFilesJob(relative ? name : dirPath);
         QSignalSpy results(job.data(), &ZJob::result);
-        QVERIFY(job->exec());
+        QVERIFY2(job->exec(), qPrintable(job->errorText()));
         QCOMPARE(results.count(), 1);
         QList<qint64> got;
         const QList<ZProcessInfo> list = job->processInfoList();
@@ -354,6 +373,13 @@ private Q_SLOTS:
         QTest::newRow("a process that has gone") << QStringLiteral("#!/bin/sh\necho $ZW6T_GONE $ZW6T_PID1\n") << 0
                                                  << QString() << 1;
         QTest::newRow("no output") << QStringLiteral("#!/bin/sh\nexit 1\n") << 0 << QString() << 0;
+        QTest::newRow("ids, exit 1 and nothing said") << QStringLiteral("#!/bin/sh\necho $ZW6T_PID1\nexit 1\n") << 0
+                                                    << QString() << 1;
+        QTest::newRow("exit 1 with a reason") << QStringLiteral("#!/bin/sh\necho 'lsof: status error on +d' >&2\nexit 1\n")
+                                              << 102 << QStringLiteral("`lsof' failed with exit code 1: lsof: status error on +d")
+                                              << 0;
+        QTest::newRow("exit 2 with ids") << QStringLiteral("#!/bin/sh\necho $ZW6T_PID1\nexit 2\n") << 102
+                                         << QStringLiteral("`lsof' failed with exit code 2") << 0;
         QTest::newRow("cannot start") << QStringLiteral("#!/nonexistent/interpreter\n") << 102
                                       << QStringLiteral("Failed to execute `lsof'. Error code 0") << 0;
         QTest::newRow("crashes") << QStringLiteral("#!/bin/sh\necho $ZW6T_PID1\nkill -KILL $$\n") << 102
@@ -414,7 +440,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("records");
         QTest::addColumn<QString>("warning");
 
-        QTest::newRow("output") << QStringLiteral("#!/bin/sh\n[ \"$*\" = '-e -o pid,state,user,comm,cmd' ] || exit 1\n"
+        QTest::newRow("output") << QStringLiteral("#!/bin/sh\n[ \"$*\" = '-e -o pid,state,user:64,comm,cmd' ] || exit 1\n"
                                                   "echo '    PID S USER     COMMAND         CMD'\n"
                                                   "echo '      1 S root     init            /sbin/init  splash'\n"
                                                   "echo\n"
@@ -428,7 +454,7 @@ private Q_SLOTS:
                                                   "echo oops >&2\n")
                                 << QString() << QStringLiteral("5|me|x|y\n") << QStringLiteral("ps said \"oops\\n\"");
         QTest::newRow("no ps") << QStringLiteral("-") << QStringLiteral("/nonexistent") << QString()
-                               << QStringLiteral("Failed to execute ps QList(\"-e\", \"-o\", \"pid,state,user,comm,cmd\")");
+                               << QStringLiteral("Failed to execute ps QList(\"-e\", \"-o\", \"pid,state,user:64,comm,cmd\")");
     }
 
     void psFallback()

@@ -5,6 +5,7 @@
 #include <QtCore/qdir.h>
 #include <QtCore/qfile.h>
 #include <QtCore/qlibraryinfo.h>
+#include <QtCore/qregularexpression.h>
 #include <QtCore/qstandardpaths.h>
 #include <QtCore/qtemporarydir.h>
 #include <QtTest/qtest.h>
@@ -78,6 +79,18 @@ QString childrenOfThisProcess()
         }
     }
     return all;
+}
+
+// Whether @p pid runs: it exists and is not a zombie.
+bool processIsAlive(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && line.mid(close + 2, 1) != "Z";
 }
 
 void someFunctionOfTheTest() { }
@@ -191,6 +204,55 @@ private Q_SLOTS:
         QVERIFY(fresh.environment().isEmpty());
     }
 
+    // A name that is empty or holds "=" or NUL would edit another variable
+    // than the one named, and a NUL would cut a value short: such edits are
+    // refused with a warning and change nothing, not even the inherited list.
+    void refusedEnvironmentEdits_data()
+    {
+        QTest::addColumn<bool>("set");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+
+        QTest::newRow("set a name with =") << true << QStringLiteral("A=B") << QStringLiteral("x");
+        QTest::newRow("set LD_PRELOAD through the name")
+            << true << QStringLiteral("LD_PRELOAD=/home/other/evil.so X") << QStringLiteral("1");
+        QTest::newRow("set an empty name") << true << QString() << QStringLiteral("x");
+        QTest::newRow("set a name with NUL") << true << QString::fromUtf8("A\0B", 3) << QStringLiteral("x");
+        QTest::newRow("set a value with NUL") << true << QStringLiteral("A") << QString::fromUtf8("x\0y", 3);
+        QTest::newRow("unset a name with =") << false << QStringLiteral("A=B") << QString();
+        QTest::newRow("unset an empty name") << false << QString() << QString();
+        QTest::newRow("unset a name with NUL") << false << QString::fromUtf8("A\0", 2) << QString();
+    }
+
+    void refusedEnvironmentEdits()
+    {
+        QFETCH(bool, set);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        // Only the row with the bad value has a good name.
+        QCOMPARE(ZProcess::isValidEnvironmentName(name), name == QLatin1String("A"));
+
+        // A's value starts with "B=": "A=B" as a name would match A.
+        const QStringList edited{ QStringLiteral("A=B=C"), QStringLiteral("B=2") };
+        ZProcess process;
+        ZProcess fresh;
+        for (ZProcess *p : { &process, &fresh }) {
+            if (p == &process) {
+                process.setEnvironment(edited);
+            }
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(set ? QStringLiteral("^ZProcess::setEnv refuses")
+                                                                     : QStringLiteral("^ZProcess::unsetEnv refuses")));
+            if (set) {
+                p->setEnv(name, value);
+            } else {
+                p->unsetEnv(name);
+            }
+        }
+        QCOMPARE(process.environment(), edited);
+        QCOMPARE(fresh.environment(), QStringList());
+        QVERIFY(ZProcess::isValidEnvironmentName(QStringLiteral("A")));
+    }
+
     void settingTheProgram()
     {
         ZProcess process;
@@ -293,21 +355,40 @@ private Q_SLOTS:
         QCOMPARE(childrenOfThisProcess(), QString());
     }
 
+    // On a time-out the child is killed and reaped, and with it the whole
+    // process group it leads: a program it left running in the background,
+    // holding the output pipe, goes too.
+    void executeLeavesNoChild_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("ourChild");
+        QTest::newRow("the child") << QStringLiteral("echo $$ > \"$0\"; exec sleep 30") << true;
+        QTest::newRow("a grandchild in the background")
+            << QStringLiteral("sleep 30 & echo $! > \"$0\"; exec sleep 30") << false;
+    }
+
     void executeLeavesNoChild()
     {
+        QFETCH(QString, script);
+        QFETCH(bool, ourChild);
         QTemporaryDir dir;
         const QString pidFile = dir.filePath(QStringLiteral("pid"));
         ZProcess process;
-        process.setProgram(QStringLiteral("/bin/sh"),
-                           { QStringLiteral("-c"), QStringLiteral("echo $$ > \"$0\"; exec sleep 30"), pidFile });
-        QCOMPARE(process.execute(1000), -2);
+        process.setOutputChannelMode(ZProcess::SeparateChannels);
+        process.setProgram(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), script, pidFile });
+        QCOMPARE(process.execute(2000), -2);
         QFile file(pidFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const pid_t pid = pid_t(file.readAll().trimmed().toInt());
         QVERIFY(pid > 0);
-        // Killed and reaped: not even a zombie is left.
-        QCOMPARE(::kill(pid, 0), -1);
-        QCOMPARE(errno, ESRCH);
+        if (ourChild) {
+            // Killed and reaped: not even a zombie is left.
+            QCOMPARE(::kill(pid, 0), -1);
+            QCOMPARE(errno, ESRCH);
+        } else {
+            // Gone, or a zombie that its new parent has yet to reap.
+            QTRY_VERIFY2(!processIsAlive(pid), qPrintable(QString::number(pid)));
+        }
 
         QCOMPARE(ZProcess::execute(QStringList{ QStringLiteral("sleep"), QStringLiteral("30") }, 0), -2);
         QCOMPARE(childrenOfThisProcess(), QString());
@@ -443,7 +524,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
 
         const QStringList spawnArgs = words({ "--watch-bus", "--host", "--forward-fd=1", "--forward-fd=2",
-                                              "--directory=/tmp", "--env=X=1", "ls", "-l" });
+                                              "--directory=/tmp", "--env=X=1", "--", "ls", "-l" });
         QStringList withTalk{ QStringLiteral("flatpak=1 snap=0 inside=1"),
                               QStringLiteral("program=/usr/bin/flatpak-spawn") };
         for (const QString &arg : spawnArgs) {

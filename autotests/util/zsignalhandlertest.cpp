@@ -1,6 +1,7 @@
 #include <ZSignalHandler>
 
 #include <QtCore/qprocess.h>
+#include <QtCore/qregularexpression.h>
 #include <QtCore/qthread.h>
 #include <QtTest/qsignalspy.h>
 #include <QtTest/qtest.h>
@@ -123,6 +124,32 @@ private Q_SLOTS:
         const QList<int> got = numbers(*m_spy);
         QVERIFY(got.count(SIGUSR1) <= 10000 && got.count(SIGUSR2) <= 10000);
         QVERIFY2(got.size() < 20000, "the socket never filled; the test proves less than it should");
+    }
+
+    // Signals that cannot be caught, and fault signals, whose handler would
+    // return to the faulting instruction, are refused with a warning and
+    // keep their disposition (a sanitizer may have its own handler there).
+    void refusedSignals_data()
+    {
+        QTest::addColumn<int>("signal");
+        for (const auto &[name, number] : { std::pair{ "SIGKILL", SIGKILL }, std::pair{ "SIGSTOP", SIGSTOP },
+                                            std::pair{ "SIGSEGV", SIGSEGV }, std::pair{ "SIGBUS", SIGBUS },
+                                            std::pair{ "SIGFPE", SIGFPE }, std::pair{ "SIGILL", SIGILL },
+                                            std::pair{ "SIGTRAP", SIGTRAP }, std::pair{ "SIGSYS", SIGSYS } }) {
+            QTest::newRow(name) << number;
+        }
+    }
+
+    void refusedSignals()
+    {
+        QFETCH(int, signal);
+        struct sigaction before = {};
+        QCOMPARE(::sigaction(signal, nullptr, &before), 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Couldn't watch signal %1 ").arg(signal)));
+        ZSignalHandler::self()->watchSignal(signal);
+        struct sigaction after = {};
+        QCOMPARE(::sigaction(signal, nullptr, &after), 0);
+        QCOMPARE(reinterpret_cast<void *>(after.sa_handler), reinterpret_cast<void *>(before.sa_handler));
     }
 
     void dispositionsAtExit()

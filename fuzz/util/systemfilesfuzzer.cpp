@@ -99,6 +99,10 @@ const QStringList &typedKeys()
 Expected readOsRelease(const QByteArray &content)
 {
     Expected expected;
+    // A file larger than any real os-release is not read at all.
+    if (content.size() > 1024 * 1024) {
+        return expected;
+    }
     const QList<QByteArray> lines = content.split('\n');
     for (const QByteArray &bytes : lines) {
         const QString line = decode(bytes).trimmed();

@@ -32,9 +32,23 @@ public:
                    QObject::tr("Failed to execute `lsof'. Error code %1").arg(int(error)));
     }
 
-    void lsofFinished()
+    void lsofFinished(int exitCode, QProcess::ExitStatus status)
     {
         if (hasEmittedResult) {
+            return;
+        }
+        if (status != QProcess::NormalExit) {
+            lsofError(QProcess::Crashed);
+            return;
+        }
+        // lsof ends with 1 both when nothing holds files there (and then it
+        // says nothing) and when it fails (and then it says why); any other
+        // code but 0 is a failure.
+        const QString errors = QString::fromLocal8Bit(lsof->readAllStandardError()).trimmed();
+        if (exitCode > 1 || (exitCode == 1 && !errors.isEmpty())) {
+            finishWith(ZListOpenFilesJob::ListOpenFilesInternalError,
+                       errors.isEmpty() ? QObject::tr("`lsof' failed with exit code %1").arg(exitCode)
+                                        : QObject::tr("`lsof' failed with exit code %1: %2").arg(exitCode).arg(errors));
             return;
         }
         static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
@@ -69,8 +83,8 @@ ZListOpenFilesJob::ZListOpenFilesJob(const QString &path)
     connect(d->lsof.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         d->lsofError(error);
     });
-    connect(d->lsof.get(), &QProcess::finished, this, [this] {
-        d->lsofFinished();
+    connect(d->lsof.get(), &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+        d->lsofFinished(exitCode, status);
     });
 }
 
@@ -93,7 +107,9 @@ void ZListOpenFilesJob::start()
                           + QString::fromLocal8Bit(qgetenv("PATH")));
         return;
     }
-    d->lsof->start(lsof, { QStringLiteral("-t"), QStringLiteral("+d"), d->path.path() }, QIODevice::ReadWrite);
+    // An absolute path never starts with "-", so lsof cannot take it for
+    // one of its options.
+    d->lsof->start(lsof, { QStringLiteral("-t"), QStringLiteral("+d"), d->path.absolutePath() }, QIODevice::ReadWrite);
 }
 
 QList<ZProcessList::ZProcessInfo> ZListOpenFilesJob::processInfoList() const

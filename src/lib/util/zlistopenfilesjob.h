@@ -20,7 +20,12 @@ class ZListOpenFilesJobPrivate;
  *
  * The job emits exactly one result. Errors that show before "lsof" runs (a
  * missing directory, no "lsof" on the PATH) are reported from within
- * start(). Destroying the job stops "lsof".
+ * start(). A directory where nothing is held open gives a result without
+ * error and an empty list; "lsof" failing (it cannot start, crashes, ends
+ * with a code above 1, or ends with 1 and says why on its standard error)
+ * is reported as ListOpenFilesInternalError with what it said. A relative
+ * path is taken relative to the current directory at start(). Destroying
+ * the job stops "lsof".
  */
 class ZW6COMMONS_EXPORT ZListOpenFilesJob : public ZJob
 {
@@ -29,7 +34,7 @@ class ZW6COMMONS_EXPORT ZListOpenFilesJob : public ZJob
 public:
     /** The job's error codes besides those of ZJob. */
     enum {
-        /** "lsof" was not found on the PATH, or it could not be run. */
+        /** "lsof" was not found on the PATH, could not be run, or failed. */
         ListOpenFilesInternalError = 102,
         /** The directory does not exist. */
         ListOpenFilesPathMissing = 111,

@@ -75,14 +75,18 @@ void ZMemoryInfoPrivate::read()
     quint64 memTotal = 0, memFree = 0, memAvailable = 0, buffersKb = 0, cachedKb = 0;
     quint64 swapTotal = 0, swapFree = 0, shmem = 0, sReclaimable = 0;
     qsizetype from = 0;
+    // A sum of caches too large for 64 bits cannot be real either: like a
+    // figure too large for bytes, it makes the whole reading null.
     if (!extractBytes(memTotal, content, "MemTotal:", from) || !extractBytes(memFree, content, "MemFree:", from)
         || !extractBytes(memAvailable, content, "MemAvailable:", from)
         || !extractBytes(buffersKb, content, "Buffers:", from) || !extractBytes(cachedKb, content, "Cached:", from)
         || !extractBytes(swapTotal, content, "SwapTotal:", from)
         || !extractBytes(swapFree, content, "SwapFree:", from) || !extractBytes(shmem, content, "Shmem:", from)
-        || !extractBytes(sReclaimable, content, "SReclaimable:", from)) {
+        || !extractBytes(sReclaimable, content, "SReclaimable:", from)
+        || cachedKb > std::numeric_limits<quint64>::max() - sReclaimable) {
         return;
     }
+    const quint64 caches = cachedKb + sReclaimable;
 
     totalPhysical = memTotal;
     availablePhysical = memAvailable != 0 ? qMin(memAvailable, memTotal) : memFree;
@@ -91,7 +95,6 @@ void ZMemoryInfoPrivate::read()
     freeSwapFile = swapFree;
     // Shared memory is counted in Cached; a larger figure (never seen from a
     // real kernel) gives 0 rather than a wrapped-around number.
-    const quint64 caches = cachedKb + sReclaimable;
     cached = caches > shmem ? caches - shmem : 0;
     buffers = buffersKb;
 }

@@ -18,7 +18,9 @@ public:
     /**
      * Reads "/proc/meminfo". When the file cannot be read or lacks one of the
      * keys MemTotal, MemFree, MemAvailable, Buffers, Cached, SwapTotal,
-     * SwapFree, Shmem and SReclaimable, every figure is 0 and isNull() is true.
+     * SwapFree, Shmem and SReclaimable, every figure is 0 and isNull() is true;
+     * so it is when a figure in bytes, or Cached and SReclaimable together,
+     * do not fit into 64 bits.
      */
     ZMemoryInfo();
     /** Shares @p other's figures. */

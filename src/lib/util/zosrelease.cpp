@@ -1,11 +1,15 @@
 #include "zosrelease.h"
 
 #include "zcommons_logging.h"
+#include "zfiledescriptor_p.h"
 
 #include <ZShell>
 
 #include <QtCore/qfile.h>
 #include <QtCore/qhash.h>
+
+#include <optional>
+#include <sys/stat.h>
 
 class ZOSReleasePrivate
 {
@@ -125,6 +129,57 @@ QString decodeLine(QByteArrayView bytes)
     return out;
 }
 
+// No real os-release file comes near this size; a larger file is not one.
+constexpr qsizetype maximumFileSize = 1024 * 1024;
+
+// The whole content of the regular file at @p path; nothing when it cannot be
+// opened or read, is not a regular file (a device would give endless data, a
+// FIFO would wait for a writer) or is larger than maximumFileSize.
+std::optional<QByteArray> readRegularFile(const QString &path)
+{
+    if (path.contains(QChar(u'\0'))) {
+        return std::nullopt;
+    }
+    // Not blocking, so that opening a FIFO does not wait for a writer.
+    const ZFileDescriptor fd(
+        ZFileDescriptor::openAt(AT_FDCWD, QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    struct stat st;
+    if (!fd.isOpen() || ::fstat(fd.get(), &st) != 0) {
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_size > maximumFileSize) {
+        qCDebug(ZW_COMMONS_LOG) << "Not reading os-release file" << path
+                                << (S_ISREG(st.st_mode) ? "larger than 1 MiB" : "that is not a regular file");
+        return std::nullopt;
+    }
+    // Room for what the file holds and a byte more, which tells a file that
+    // grew meanwhile; it grows up to one byte past the bound.
+    QByteArray content(qsizetype(st.st_size) + 1, Qt::Uninitialized);
+    qsizetype used = 0;
+    while (used < maximumFileSize + 1) {
+        if (used == content.size()) {
+            content.resize(qMin(content.size() * 2, maximumFileSize + 1));
+        }
+        const ssize_t n = ::read(fd.get(), content.data() + used, size_t(content.size() - used));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        used += n;
+    }
+    if (used > maximumFileSize) {
+        qCDebug(ZW_COMMONS_LOG) << "Not reading os-release file" << path << "larger than 1 MiB";
+        return std::nullopt;
+    }
+    content.truncate(used);
+    return content;
+}
+
 // The shell words of @p value joined by single spaces (an empty, not null,
 // string for a value without words); a null string when the quoting is
 // broken.
@@ -194,11 +249,11 @@ void ZOSReleasePrivate::parse(const QString &requestedPath)
     // Read as bytes: Qt's text mode would drop carriage returns inside
     // lines only sometimes, depending on how the file is buffered. A CRLF
     // line end loses its CR to the trimming of each line.
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> read = readRegularFile(filePath);
+    if (!read) {
         return;
     }
-    const QByteArray content = file.readAll();
+    const QByteArray &content = *read;
     for (qsizetype start = 0; start < content.size();) {
         qsizetype end = content.indexOf('\n', start);
         if (end < 0) {

@@ -31,7 +31,10 @@ public:
      * when neither exists). Fields not found in the file keep their defaults:
      * "Linux" for name() and prettyName(), "linux" for id(), empty otherwise.
      * Lines that are not KEY=value, and values with broken quoting, are
-     * ignored; a later line of a key overrides an earlier one.
+     * ignored; a later line of a key overrides an earlier one. Only a
+     * regular file of at most 1 MiB is read: a device, a FIFO, a directory or
+     * a larger file gives the defaults at once, as a file that cannot be
+     * opened does.
      */
     explicit ZOSRelease(const QString &filePath = QString());
     /** Destroys the object. */

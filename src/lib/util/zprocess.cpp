@@ -6,6 +6,9 @@
 
 #include <QtCore/qstandardpaths.h>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace
 {
 const QString &placeholderEntry()
@@ -24,6 +27,31 @@ QStringList editableEnvironment(const QProcess &process)
     }
     env.removeAll(placeholderEntry());
     return env;
+}
+
+// Whether @p name can stand before the "=" of an environment entry. A
+// name holding "=" would set or remove another variable than the one named
+// (and "LD_PRELOAD=x Y" would set LD_PRELOAD); a NUL would cut the entry
+// short in the child.
+bool isAcceptableName(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(u'=') && !name.contains(QChar(u'\0'));
+}
+
+// The one check every environment edit passes: false, with a warning, when
+// the edit must not be made.
+bool acceptEdit(const char *function, const QString &name, const QString *value = nullptr)
+{
+    if (!isAcceptableName(name)) {
+        qCWarning(ZW_COMMONS_LOG) << function << "refuses the variable name" << name
+                                  << "(empty, or holding \"=\" or a NUL character)";
+        return false;
+    }
+    if (value && value->contains(QChar(u'\0'))) {
+        qCWarning(ZW_COMMONS_LOG) << function << "refuses a value with a NUL character for" << name;
+        return false;
+    }
+    return true;
 }
 
 qsizetype indexOfVariable(const QStringList &env, const QString &name)
@@ -74,8 +102,16 @@ void ZProcess::clearEnvironment()
     setEnvironment(QStringList{ placeholderEntry() });
 }
 
+bool ZProcess::isValidEnvironmentName(const QString &name)
+{
+    return isAcceptableName(name);
+}
+
 void ZProcess::setEnv(const QString &name, const QString &value, bool overwrite)
 {
+    if (!acceptEdit("ZProcess::setEnv", name, &value)) {
+        return;
+    }
     QStringList env = editableEnvironment(*this);
     const QString entry = name + u'=' + value;
     const qsizetype index = indexOfVariable(env, name);
@@ -91,6 +127,9 @@ void ZProcess::setEnv(const QString &name, const QString &value, bool overwrite)
 
 void ZProcess::unsetEnv(const QString &name)
 {
+    if (!acceptEdit("ZProcess::unsetEnv", name)) {
+        return;
+    }
     QStringList env = editableEnvironment(*this);
     const qsizetype index = indexOfVariable(env, name);
     if (index < 0) {
@@ -180,11 +219,31 @@ void ZProcess::start()
 
 int ZProcess::execute(int msecs)
 {
-    start();
+    // With a time limit the child leads a process group of its own, which
+    // is ended as a whole when the time runs out: programs the child started
+    // (a shell's background job holding an inherited pipe) go with it.
+    const bool limited = msecs >= 0;
+    if (limited) {
+        const std::function<void()> callerModifier = childProcessModifier();
+        setChildProcessModifier([callerModifier] {
+            ::setpgid(0, 0);
+            if (callerModifier) {
+                callerModifier();
+            }
+        });
+        start();
+        setChildProcessModifier(callerModifier);
+    } else {
+        start();
+    }
     if (!waitForFinished(msecs)) {
         // Not finished in time (or never started): kill and reap what may
         // still run, so that no child is left behind.
         if (state() != QProcess::NotRunning) {
+            const qint64 pid = processId();
+            if (limited && pid > 0) {
+                ::kill(-pid_t(pid), SIGKILL);
+            }
             kill();
             waitForFinished(-1);
         }

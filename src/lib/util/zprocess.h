@@ -56,14 +56,23 @@ public:
     /** Gives the child an environment without any variable. */
     void clearEnvironment();
     /**
+     * Whether @p name may be given to setEnv() and unsetEnv(): it is not
+     * empty and holds neither "=" nor a NUL character.
+     */
+    static bool isValidEnvironmentName(const QString &name);
+    /**
      * Sets the variable @p name to @p value in the child's environment. An
      * existing variable is replaced only when @p overwrite is true. The name
-     * is compared case-sensitively.
+     * is compared case-sensitively. A name that isValidEnvironmentName()
+     * refuses, or a value holding a NUL character, logs a warning and changes
+     * nothing.
      */
     void setEnv(const QString &name, const QString &value, bool overwrite = true);
     /**
      * Removes the variable @p name from the child's environment. Removing the
      * last variable leaves a really empty environment, not the inherited one.
+     * A name that isValidEnvironmentName() refuses logs a warning and changes
+     * nothing.
      */
     void unsetEnv(const QString &name);
 
@@ -109,6 +118,14 @@ public:
      * when it crashed (was killed by a signal), and -2 when it did not finish
      * in time or could not be started; a child still running is then killed
      * and reaped before execute() returns.
+     *
+     * With a limit (@p msecs not -1) the child is started as the leader of a
+     * process group of its own, and on a time-out the whole group is killed,
+     * so that programs the child started in the background end too. Being
+     * outside the terminal's foreground group, such a child does not receive
+     * the terminal's signals (Ctrl+C) and is stopped when it reads from the
+     * terminal. A child process modifier set by the caller still runs, after
+     * the group is made.
      */
     int execute(int msecs = -1);
 

@@ -2,6 +2,7 @@
 
 #include "zaccountlookup.h"
 #include "zcommons_logging.h"
+#include "zfiledescriptor_p.h"
 
 #include <QtCore/qhash.h>
 #include <QtCore/qprocess.h>
@@ -81,37 +82,7 @@ namespace
 {
 using Buffer = QVarLengthArray<char, 4096>;
 
-// An open descriptor, closed when the object goes.
-class Fd
-{
-public:
-    explicit Fd(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Fd()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return m_fd; }
-    bool isOpen() const { return m_fd >= 0; }
-
-private:
-    int m_fd;
-};
-
-int openAt(int dir, const char *name, int flags)
-{
-    int fd;
-    do {
-        fd = ::openat(dir, name, flags | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
+using Fd = ZFileDescriptor;
 
 // Reads what is left of @p fd into @p out. False on a read error, which for
 // a process file means that the process has gone.
@@ -227,11 +198,11 @@ bool readProcess(const QString &id, OwnerNames &owners, Buffer &buffer, ZProcess
     const QByteArray dirName = "/proc/" + id.toLocal8Bit();
     // Both files are read through the one directory, so that they describe
     // the same process even when its id is reused meanwhile.
-    const Fd dir(openAt(AT_FDCWD, dirName.constData(), O_RDONLY | O_DIRECTORY));
+    const Fd dir(Fd::openAt(AT_FDCWD, dirName.constData(), O_RDONLY | O_DIRECTORY));
     if (!dir.isOpen()) {
         return false;
     }
-    const Fd statFile(openAt(dir.get(), "stat", O_RDONLY));
+    const Fd statFile(Fd::openAt(dir.get(), "stat", O_RDONLY));
     if (!statFile.isOpen() || !readAll(statFile.get(), buffer) || !hasTwoWords(buffer)) {
         return false;
     }
@@ -244,7 +215,7 @@ bool readProcess(const QString &id, OwnerNames &owners, Buffer &buffer, ZProcess
 
     // A kernel thread, or a zombie, has an empty command line; a process
     // that has gone by now fails to read.
-    const Fd cmdlineFile(openAt(dir.get(), "cmdline", O_RDONLY));
+    const Fd cmdlineFile(Fd::openAt(dir.get(), "cmdline", O_RDONLY));
     if (!cmdlineFile.isOpen() || !readAll(cmdlineFile.get(), buffer)) {
         return false;
     }
@@ -271,7 +242,9 @@ bool readProcess(const QString &id, OwnerNames &owners, Buffer &buffer, ZProcess
 
 QList<ZProcessInfo> processesFromPs()
 {
-    const QStringList args{ QStringLiteral("-e"), QStringLiteral("-o"), QStringLiteral("pid,state,user,comm,cmd") };
+    // A plain "user" column cuts names at eight characters; this width
+    // holds every name the system allows in practice.
+    const QStringList args{ QStringLiteral("-e"), QStringLiteral("-o"), QStringLiteral("pid,state,user:64,comm,cmd") };
     QProcess ps;
     ps.start(QStringLiteral("ps"), args, QIODevice::ReadWrite);
     if (!ps.waitForStarted(30000)) {

@@ -75,6 +75,9 @@ ZSandbox::HostContext ZSandbox::makeHostContext(const QProcess &process)
             args.append(QStringLiteral("--env=%1").arg(entry));
         }
     }
+    // Everything after "--" is the command, even a program whose name
+    // starts with "-" and would otherwise read as an option of flatpak-spawn.
+    args.append(QStringLiteral("--"));
     if (!process.program().isEmpty()) {
         args.append(process.program());
     }

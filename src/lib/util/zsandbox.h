@@ -39,7 +39,9 @@ ZW6COMMONS_EXPORT bool isSnap();
  * arguments "--watch-bus", "--host", "--forward-fd=1", "--forward-fd=2", then
  * "--directory=DIR" for a set working directory, "--env=NAME=VALUE" for every
  * entry of the process's environment that the application's own environment
- * does not hold verbatim, then the program and its arguments.
+ * does not hold verbatim, then "--" and after it the program and its
+ * arguments, so that a program whose name starts with "-" is never read as
+ * an option of flatpak-spawn.
  */
 ZW6COMMONS_EXPORT HostContext makeHostContext(const QProcess &process);
 

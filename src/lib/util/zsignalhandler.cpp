@@ -208,6 +208,21 @@ ZSignalHandler *ZSignalHandler::self()
 
 void ZSignalHandler::watchSignal(int signal)
 {
+    // A fault signal reports an instruction that cannot go on: a handler
+    // that returns runs the faulting instruction again, and again, so the
+    // crash would become an endless loop.
+    switch (signal) {
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGILL:
+    case SIGTRAP:
+    case SIGSYS:
+        qCWarning(ZW_COMMONS_LOG) << "Couldn't watch signal" << signal << "it reports a fault and cannot be handled later";
+        return;
+    default:
+        break;
+    }
     if (::signal(signal, zw6SignalHandler) == SIG_ERR) {
         qCWarning(ZW_COMMONS_LOG) << "Couldn't watch signal" << signal << strerror(errno);
         return;

@@ -37,7 +37,10 @@ public:
     /**
      * Starts delivering the POSIX signal @p signal through signalReceived().
      * Watching a signal again changes nothing. A signal that cannot be caught
-     * (SIGKILL, SIGSTOP, an invalid number) logs a warning.
+     * (SIGKILL, SIGSTOP, an invalid number) logs a warning, and so does a
+     * signal that reports a fault of the running code (SIGSEGV, SIGBUS,
+     * SIGFPE, SIGILL, SIGTRAP, SIGSYS), which is left as it was: its handler
+     * must not return to the faulting instruction.
      */
     void watchSignal(int signal);
 
