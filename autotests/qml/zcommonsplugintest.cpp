@@ -132,6 +132,8 @@ private Q_SLOTS:
     void aboutDataCopiedOncePerEngine();
     void osPrettyName_data();
     void osPrettyName();
+    void cataloguesInPureQmlApplication_data();
+    void cataloguesInPureQmlApplication();
 };
 
 void ZCommonsPluginTest::initTestCase()
@@ -558,6 +560,45 @@ void ZCommonsPluginTest::osPrettyName()
     QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).trimmed(), u'[' + expected + u']');
 #endif
+}
+
+void ZCommonsPluginTest::cataloguesInPureQmlApplication_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("en_US") << u"en_US.UTF-8"_s << u"1 hour and 2 minutes|Today"_s;
+    QTest::newRow("de_DE") << u"de_DE.UTF-8"_s << u"1 Stunde und 2 Minuten|Heute"_s;
+}
+
+// A program that links Qt Qml only gets the library through the plug-in,
+// which the engine loads on a thread of its own; the texts of the first
+// document are already translated.
+void ZCommonsPluginTest::cataloguesInPureQmlApplication()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile document(dir.filePath(u"catalogues.qml"_s));
+    QVERIFY(document.open(QIODevice::WriteOnly));
+    document.write("import QtQml\nimport org.zavo.commons\n"
+                   "QtObject { readonly property string text: Format.formatSpelloutDuration(3723000) + '|'"
+                   " + Format.formatRelativeDate(new Date(), Locale.ShortFormat) }\n");
+    document.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &variable : { u"LC_ALL"_s, u"LC_MESSAGES"_s, u"LANGUAGE"_s })
+        environment.remove(variable);
+    environment.insert(u"LANG"_s, language);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(ZW6_QML_ONLY_RUNNER), { document.fileName() });
+    QVERIFY(process.waitForFinished(60000));
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+             process.readAllStandardError().constData());
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).trimmed(), expected);
 }
 
 QTEST_GUILESS_MAIN(ZCommonsPluginTest)
