@@ -121,6 +121,8 @@ private Q_SLOTS:
     void typeDescription();
     void formats_data();
     void formats();
+    void formatsRefuseOutOfRange_data();
+    void formatsRefuseOutOfRange();
     void byteSizeFollowsUserSettings();
     void formatTypesInBinding();
     void userAgreesWithSystem();
@@ -250,6 +252,51 @@ void ZCommonsPluginTest::formats_data()
     QTest::newRow("relative date-time, now")
         << "Format.formatRelativeDateTime(new Date(), Locale.LongFormat)"_ba
         << f.formatRelativeDateTime(QDateTime::currentDateTime(), QLocale::LongFormat);
+    QTest::newRow("relative date, narrow") << "Format.formatRelativeDate(new Date(2020, 0, 15), Locale.NarrowFormat)"_ba
+                                           << f.formatRelativeDate(QDate(2020, 1, 15), QLocale::NarrowFormat);
+    QTest::newRow("duration, fraction rounded down")
+        << "Format.formatDuration(1999.4, FormatTypes.ShowMilliseconds)"_ba
+        << f.formatDuration(1999, ZFormat::ShowMilliseconds);
+    QTest::newRow("duration, fraction rounded up")
+        << "Format.formatDuration(1999.5, FormatTypes.ShowMilliseconds)"_ba
+        << f.formatDuration(2000, ZFormat::ShowMilliseconds);
+    // The largest number below 2^64.
+    QTest::newRow("spelled-out duration, largest")
+        << "Format.formatSpelloutDuration(18446744073709549568)"_ba << f.formatSpelloutDuration(18446744073709549568u);
+}
+
+// Values that no format call can take give an empty text and a warning,
+// never a text made from a wrapped number or an undefined enumeration value.
+void ZCommonsPluginTest::formatsRefuseOutOfRange_data()
+{
+    QTest::addColumn<QByteArray>("expression");
+
+    QTest::newRow("duration, NaN") << "Format.formatDuration(NaN)"_ba;
+    QTest::newRow("duration, negative") << "Format.formatDuration(-1)"_ba;
+    QTest::newRow("duration, infinite") << "Format.formatDuration(Infinity, FormatTypes.FoldHours)"_ba;
+    QTest::newRow("duration, 2^64") << "Format.formatDuration(Math.pow(2, 64))"_ba;
+    QTest::newRow("duration, unknown option") << "Format.formatDuration(1000, 1000)"_ba;
+    QTest::newRow("duration, negative options") << "Format.formatDuration(1000, -1)"_ba;
+    QTest::newRow("decimal duration, NaN") << "Format.formatDecimalDuration(NaN, 1)"_ba;
+    QTest::newRow("decimal duration, negative") << "Format.formatDecimalDuration(-0.5)"_ba;
+    QTest::newRow("spelled-out duration, NaN") << "Format.formatSpelloutDuration(NaN)"_ba;
+    QTest::newRow("spelled-out duration, minus infinity") << "Format.formatSpelloutDuration(-Infinity)"_ba;
+    QTest::newRow("relative date, format 1000") << "Format.formatRelativeDate(new Date(), 1000)"_ba;
+    QTest::newRow("relative date, format -1") << "Format.formatRelativeDate(new Date(), -1)"_ba;
+    QTest::newRow("relative date-time, format 3") << "Format.formatRelativeDateTime(new Date(), 3)"_ba;
+}
+
+void ZCommonsPluginTest::formatsRefuseOutOfRange()
+{
+    QFETCH(QByteArray, expression);
+
+    QQmlEngine engine;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u" out of range "_s));
+    const auto object = create(engine, "QtObject { property var result: " + expression + " }");
+    QVERIFY(object);
+    const QVariant result = object->property("result");
+    QCOMPARE(result.metaType(), QMetaType::fromType<QString>());
+    QCOMPARE(result.toString(), QString());
 }
 
 void ZCommonsPluginTest::formats()
