@@ -127,6 +127,8 @@ private Q_SLOTS:
     void formatTypesInBinding();
     void userAgreesWithSystem();
     void faceIconNotifiesTwice();
+    void faceIconOnlyRegularFile_data();
+    void faceIconOnlyRegularFile();
     void accountsServiceIconNotifies();
     void accountsServiceIconInNamespace();
     void passwdChangeReloadsUser();
@@ -421,6 +423,43 @@ void ZCommonsPluginTest::faceIconNotifiesTwice()
     QTRY_COMPARE_WITH_TIMEOUT(recorder.urls.size(), 4, 20000);
     QCOMPARE(recorder.urls.mid(2), QList<QUrl>({ QUrl(), QUrl() }));
     QCOMPARE(user->property("bound").toUrl(), QUrl());
+}
+
+void ZCommonsPluginTest::faceIconOnlyRegularFile_data()
+{
+    QTest::addColumn<QString>("plant");
+    QTest::addColumn<bool>("offered");
+
+    QTest::newRow("FIFO") << u"mkfifo \"$1\""_s << false;
+    QTest::newRow("link to /dev/zero") << u"ln -s /dev/zero \"$1\""_s << false;
+    QTest::newRow("device node") << u"mknod \"$1\" c 1 5"_s << false;
+    QTest::newRow("directory") << u"mkdir \"$1\""_s << false;
+    QTest::newRow("link to a regular file") << u"echo x > \"$1.png\" && ln -s \"$1.png\" \"$1\""_s << true;
+}
+
+// Only a regular file is offered as the picture: an image element would
+// read a device or a FIFO for ever.
+void ZCommonsPluginTest::faceIconOnlyRegularFile()
+{
+    QFETCH(QString, plant);
+    QFETCH(bool, offered);
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString icon = home.filePath(u".face.icon"_s);
+    QCOMPARE(QProcess::execute(u"sh"_s, { u"-c"_s, plant, u"sh"_s, icon }), 0);
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restoreHome = qScopeGuard([&savedHome] {
+        qputenv("HOME", savedHome);
+    });
+
+    QQmlEngine engine;
+    const auto user = create(engine, "ZUser {}");
+    QVERIFY(user);
+    if (QFileInfo::exists(u"/var/lib/AccountsService/icons/"_s + user->property("loginName").toString()))
+        QSKIP("The account has an AccountsService picture, which is used instead of ~/.face.icon");
+    QCOMPARE(user->property("faceIconUrl").toUrl(), offered ? QUrl::fromLocalFile(icon) : QUrl());
 }
 
 // The system's picture of the account is watched too: the test runs

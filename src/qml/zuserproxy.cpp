@@ -67,8 +67,10 @@ QUrl ZUserProxy::faceIconUrl() const
 {
     if (m_temporaryEmptyFaceIcon)
         return QUrl();
+    // A regular file only (also through a link): an image element would
+    // read a device or a FIFO planted as the picture for ever.
     const QString path = m_user.faceIconPath();
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return QUrl();
     return QUrl::fromLocalFile(path);
 }

@@ -37,7 +37,10 @@ public:
     QString fullName() const;
     /** The user's login name. */
     QString loginName() const;
-    /** A local-file URL of the user's picture, or an empty URL when there is none. */
+    /**
+     * A local-file URL of the user's picture, or an empty URL when there is
+     * none or it is not a regular file (a device, a FIFO, a directory).
+     */
     QUrl faceIconUrl() const;
     /**
      * The pretty name of the operating system (PRETTY_NAME of
