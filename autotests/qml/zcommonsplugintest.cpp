@@ -614,6 +614,13 @@ void ZCommonsPluginTest::osPrettyName_data()
     QTest::newRow("no pretty name") << "NAME=Nothing\nID=nothing\n"_ba << QString();
     QTest::newRow("empty pretty name") << "PRETTY_NAME=\"\"\n"_ba << QString();
     QTest::newRow("similar key only") << "PRETTY_NAME_EXTRA=\"Not this\"\n"_ba << QString();
+    // Read as the library reads os-release files.
+    QTest::newRow("later line overrides") << "PRETTY_NAME=\"First\"\nPRETTY_NAME=\"Second\"\n"_ba << u"Second"_s;
+    QTest::newRow("Latin-1 byte") << "PRETTY_NAME=\"Caf\xe9 OS\"\n"_ba << u"Caf\u00e9 OS"_s;
+    QTest::newRow("UTF-8") << "PRETTY_NAME=\"Caf\xc3\xa9 OS\"\n"_ba << u"Caf\u00e9 OS"_s;
+    QTest::newRow("spaces around the line") << "  PRETTY_NAME=\"Indented\"  \n"_ba << u"Indented"_s;
+    QTest::newRow("broken quoting") << "PRETTY_NAME=\"Open\n"_ba << QString();
+    QTest::newRow("the default's own name") << "PRETTY_NAME=Linux\n"_ba << u"Linux"_s;
 }
 
 // The document runs in a child process whose mount namespace shows the row's

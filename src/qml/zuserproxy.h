@@ -43,9 +43,10 @@ public:
      */
     QUrl faceIconUrl() const;
     /**
-     * The pretty name of the operating system (PRETTY_NAME of
-     * /etc/os-release), or an empty string when there is none; read again
-     * on each call until a name was found.
+     * The pretty name of the operating system: PRETTY_NAME of
+     * /etc/os-release as ZOSRelease reads it, or an empty string when that
+     * file has none (no default name, no other file); read again on each
+     * call until a name was found.
      */
     QString os() const;
     /** The name of the local host. */
