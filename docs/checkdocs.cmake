@@ -13,3 +13,15 @@ endif()
 if(NOT EXISTS "${OUTPUT}/html/index.html")
     message(FATAL_ERROR "Doxygen wrote no ${OUTPUT}/html/index.html")
 endif()
+# The reference shows inline code as an unbreakable block: code longer than a
+# line of text stands on a line of its own, and punctuation right after it
+# then stands alone on the next one. Such code belongs in a code block.
+string(REPEAT "[^<]" 100 _long)
+file(GLOB _pages "${OUTPUT}/html/*.html")
+foreach(_page IN LISTS _pages)
+    file(READ "${_page}" _html)
+    string(REGEX MATCH "<code>${_long}[^<]*</code>[.,;:]" _stray "${_html}")
+    if(_stray)
+        message(FATAL_ERROR "${_page}: punctuation after code longer than a line: ${_stray}")
+    endif()
+endforeach()

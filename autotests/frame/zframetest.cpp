@@ -20,6 +20,7 @@ private Q_SLOTS:
     void catalogueCascade();
     void languageChangeWithSameLocale();
     void lateLoadFromWorkerThread();
+    void pendingCataloguesInstalledOnRequest();
     void catalogueBesideLinkedLibrary();
 
 private:
@@ -201,6 +202,15 @@ void ZFrameTest::lateLoadFromWorkerThread()
     const QString output = runProbe(QStringLiteral(LATE_CATALOGUE_PROBE), QStringLiteral("de_DE.UTF-8"),
                                     { QStringLiteral("en"), QStringLiteral("de") });
     QCOMPARE(output, QStringLiteral("untranslated de"));
+}
+
+void ZFrameTest::pendingCataloguesInstalledOnRequest()
+{
+    // Asked on the application thread, the library installs the catalogues
+    // left to the event loop at once, and the posted event adds none again.
+    const QString output = runProbe(QStringLiteral(LATE_CATALOGUE_PROBE), QStringLiteral("de_DE.UTF-8"),
+                                    { QStringLiteral("en"), QStringLiteral("de") }, { QStringLiteral("pending") });
+    QCOMPARE(output, QStringLiteral("de 2\nde 2"));
 }
 
 void ZFrameTest::catalogueBesideLinkedLibrary()

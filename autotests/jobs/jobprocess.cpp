@@ -4,7 +4,19 @@
 //             end killed, unstarted, with one warning in "zw.commons"
 //   quitlock  the application's event loop ends by itself once the last job
 //             is gone, since every job holds the quit lock while it exists
+//   execthenwait HOW
+//             a job runs with exec() in main(), then the application waits
+//             for an event with exec(); prints "event" when the event came,
+//             "quit" when exec() returned before it. HOW is one of
+//               plain     nothing else
+//               disabled  the quit lock disabled after the job
+//               locker    main() holds a quit lock of its own
+//               deleted   no auto-deletion; main() deletes the job
+//               qtonly    no job: a QObject holding a QEventLoopLocker is
+//                         deleted later from a local event loop, as exec()
+//                         does with an auto-deleting job
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -12,6 +24,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -25,6 +38,55 @@ public:
     }
     bool started = false;
 };
+
+class LockHolder : public QObject
+{
+public:
+    QEventLoopLocker locker;
+};
+
+int execThenWait(int argc, char **argv, const char *how)
+{
+    QCoreApplication app(argc, argv);
+    std::optional<QEventLoopLocker> ownLocker;
+    if (std::strcmp(how, "qtonly") == 0) {
+        auto *holder = new LockHolder;
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, [holder, &loop] {
+            holder->deleteLater();
+            loop.quit();
+        });
+        loop.exec();
+    } else {
+        auto *job = new DelayedJob;
+        const bool deleted = std::strcmp(how, "deleted") == 0;
+        if (deleted) {
+            job->setAutoDelete(false);
+        }
+        if (!job->exec()) {
+            std::puts("the job failed");
+            return 1;
+        }
+        if (deleted) {
+            delete job;
+        } else if (std::strcmp(how, "disabled") == 0) {
+            QCoreApplication::setQuitLockEnabled(false);
+        } else if (std::strcmp(how, "locker") == 0) {
+            ownLocker.emplace();
+        } else if (std::strcmp(how, "plain") != 0) {
+            std::fprintf(stderr, "unknown way: %s\n", how);
+            return 2;
+        }
+    }
+    bool eventCame = false;
+    QTimer::singleShot(200, &app, [&eventCame] {
+        eventCame = true;
+        QCoreApplication::exit(0);
+    });
+    const int code = app.exec();
+    std::puts(eventCame ? "event" : "quit");
+    return code;
+}
 
 int warnings = 0;
 
@@ -76,6 +138,9 @@ int main(int argc, char **argv)
         });
         return app.exec();
     }
-    std::fprintf(stderr, "usage: jobprocess noapp|execnoapp|quitlock\n");
+    if (argc == 3 && std::strcmp(argv[1], "execthenwait") == 0) {
+        return execThenWait(argc, argv, argv[2]);
+    }
+    std::fprintf(stderr, "usage: jobprocess noapp|execnoapp|quitlock|execthenwait HOW\n");
     return 2;
 }

@@ -77,6 +77,11 @@ if(PKG_CONFIG)
     # The run path as the README gives it: the package's libdir.
     run(${PKG_CONFIG} --variable=libdir ZW6Commons)
     string(STRIP "${last_output}" libdir)
+    # A path as a person would write it, leading to the installed library.
+    get_filename_component(real_libdir "${libdir}" REALPATH)
+    if(libdir MATCHES "//|/\\./|/$" OR NOT EXISTS "${real_libdir}/libZW6Commons.so")
+        message(FATAL_ERROR "The pkg-config file's libdir is not a clean path to the library: ${libdir}")
+    endif()
     run(${CXX_COMPILER} -std=c++17 -fPIC ${flags} "${CONSUMER_DIR}/main.cpp" -o "${WORK_DIR}/consumer-pc" ${pcflags}
         "-Wl,-rpath,${libdir}")
     run(${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH "${WORK_DIR}/consumer-pc")

@@ -121,10 +121,14 @@ private Q_SLOTS:
     void typeDescription();
     void formats_data();
     void formats();
+    void formatsRefuseOutOfRange_data();
+    void formatsRefuseOutOfRange();
     void byteSizeFollowsUserSettings();
     void formatTypesInBinding();
     void userAgreesWithSystem();
     void faceIconNotifiesTwice();
+    void faceIconOnlyRegularFile_data();
+    void faceIconOnlyRegularFile();
     void accountsServiceIconNotifies();
     void accountsServiceIconInNamespace();
     void passwdChangeReloadsUser();
@@ -132,6 +136,8 @@ private Q_SLOTS:
     void aboutDataCopiedOncePerEngine();
     void osPrettyName_data();
     void osPrettyName();
+    void cataloguesInPureQmlApplication_data();
+    void cataloguesInPureQmlApplication();
 };
 
 void ZCommonsPluginTest::initTestCase()
@@ -248,6 +254,51 @@ void ZCommonsPluginTest::formats_data()
     QTest::newRow("relative date-time, now")
         << "Format.formatRelativeDateTime(new Date(), Locale.LongFormat)"_ba
         << f.formatRelativeDateTime(QDateTime::currentDateTime(), QLocale::LongFormat);
+    QTest::newRow("relative date, narrow") << "Format.formatRelativeDate(new Date(2020, 0, 15), Locale.NarrowFormat)"_ba
+                                           << f.formatRelativeDate(QDate(2020, 1, 15), QLocale::NarrowFormat);
+    QTest::newRow("duration, fraction rounded down")
+        << "Format.formatDuration(1999.4, FormatTypes.ShowMilliseconds)"_ba
+        << f.formatDuration(1999, ZFormat::ShowMilliseconds);
+    QTest::newRow("duration, fraction rounded up")
+        << "Format.formatDuration(1999.5, FormatTypes.ShowMilliseconds)"_ba
+        << f.formatDuration(2000, ZFormat::ShowMilliseconds);
+    // The largest number below 2^64.
+    QTest::newRow("spelled-out duration, largest")
+        << "Format.formatSpelloutDuration(18446744073709549568)"_ba << f.formatSpelloutDuration(18446744073709549568u);
+}
+
+// Values that no format call can take give an empty text and a warning,
+// never a text made from a wrapped number or an undefined enumeration value.
+void ZCommonsPluginTest::formatsRefuseOutOfRange_data()
+{
+    QTest::addColumn<QByteArray>("expression");
+
+    QTest::newRow("duration, NaN") << "Format.formatDuration(NaN)"_ba;
+    QTest::newRow("duration, negative") << "Format.formatDuration(-1)"_ba;
+    QTest::newRow("duration, infinite") << "Format.formatDuration(Infinity, FormatTypes.FoldHours)"_ba;
+    QTest::newRow("duration, 2^64") << "Format.formatDuration(Math.pow(2, 64))"_ba;
+    QTest::newRow("duration, unknown option") << "Format.formatDuration(1000, 1000)"_ba;
+    QTest::newRow("duration, negative options") << "Format.formatDuration(1000, -1)"_ba;
+    QTest::newRow("decimal duration, NaN") << "Format.formatDecimalDuration(NaN, 1)"_ba;
+    QTest::newRow("decimal duration, negative") << "Format.formatDecimalDuration(-0.5)"_ba;
+    QTest::newRow("spelled-out duration, NaN") << "Format.formatSpelloutDuration(NaN)"_ba;
+    QTest::newRow("spelled-out duration, minus infinity") << "Format.formatSpelloutDuration(-Infinity)"_ba;
+    QTest::newRow("relative date, format 1000") << "Format.formatRelativeDate(new Date(), 1000)"_ba;
+    QTest::newRow("relative date, format -1") << "Format.formatRelativeDate(new Date(), -1)"_ba;
+    QTest::newRow("relative date-time, format 3") << "Format.formatRelativeDateTime(new Date(), 3)"_ba;
+}
+
+void ZCommonsPluginTest::formatsRefuseOutOfRange()
+{
+    QFETCH(QByteArray, expression);
+
+    QQmlEngine engine;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u" out of range "_s));
+    const auto object = create(engine, "QtObject { property var result: " + expression + " }");
+    QVERIFY(object);
+    const QVariant result = object->property("result");
+    QCOMPARE(result.metaType(), QMetaType::fromType<QString>());
+    QCOMPARE(result.toString(), QString());
 }
 
 void ZCommonsPluginTest::formats()
@@ -372,6 +423,43 @@ void ZCommonsPluginTest::faceIconNotifiesTwice()
     QTRY_COMPARE_WITH_TIMEOUT(recorder.urls.size(), 4, 20000);
     QCOMPARE(recorder.urls.mid(2), QList<QUrl>({ QUrl(), QUrl() }));
     QCOMPARE(user->property("bound").toUrl(), QUrl());
+}
+
+void ZCommonsPluginTest::faceIconOnlyRegularFile_data()
+{
+    QTest::addColumn<QString>("plant");
+    QTest::addColumn<bool>("offered");
+
+    QTest::newRow("FIFO") << u"mkfifo \"$1\""_s << false;
+    QTest::newRow("link to /dev/zero") << u"ln -s /dev/zero \"$1\""_s << false;
+    QTest::newRow("device node") << u"mknod \"$1\" c 1 5"_s << false;
+    QTest::newRow("directory") << u"mkdir \"$1\""_s << false;
+    QTest::newRow("link to a regular file") << u"echo x > \"$1.png\" && ln -s \"$1.png\" \"$1\""_s << true;
+}
+
+// Only a regular file is offered as the picture: an image element would
+// read a device or a FIFO for ever.
+void ZCommonsPluginTest::faceIconOnlyRegularFile()
+{
+    QFETCH(QString, plant);
+    QFETCH(bool, offered);
+
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString icon = home.filePath(u".face.icon"_s);
+    QCOMPARE(QProcess::execute(u"sh"_s, { u"-c"_s, plant, u"sh"_s, icon }), 0);
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restoreHome = qScopeGuard([&savedHome] {
+        qputenv("HOME", savedHome);
+    });
+
+    QQmlEngine engine;
+    const auto user = create(engine, "ZUser {}");
+    QVERIFY(user);
+    if (QFileInfo::exists(u"/var/lib/AccountsService/icons/"_s + user->property("loginName").toString()))
+        QSKIP("The account has an AccountsService picture, which is used instead of ~/.face.icon");
+    QCOMPARE(user->property("faceIconUrl").toUrl(), offered ? QUrl::fromLocalFile(icon) : QUrl());
 }
 
 // The system's picture of the account is watched too: the test runs
@@ -526,6 +614,13 @@ void ZCommonsPluginTest::osPrettyName_data()
     QTest::newRow("no pretty name") << "NAME=Nothing\nID=nothing\n"_ba << QString();
     QTest::newRow("empty pretty name") << "PRETTY_NAME=\"\"\n"_ba << QString();
     QTest::newRow("similar key only") << "PRETTY_NAME_EXTRA=\"Not this\"\n"_ba << QString();
+    // Read as the library reads os-release files.
+    QTest::newRow("later line overrides") << "PRETTY_NAME=\"First\"\nPRETTY_NAME=\"Second\"\n"_ba << u"Second"_s;
+    QTest::newRow("Latin-1 byte") << "PRETTY_NAME=\"Caf\xe9 OS\"\n"_ba << u"Caf\u00e9 OS"_s;
+    QTest::newRow("UTF-8") << "PRETTY_NAME=\"Caf\xc3\xa9 OS\"\n"_ba << u"Caf\u00e9 OS"_s;
+    QTest::newRow("spaces around the line") << "  PRETTY_NAME=\"Indented\"  \n"_ba << u"Indented"_s;
+    QTest::newRow("broken quoting") << "PRETTY_NAME=\"Open\n"_ba << QString();
+    QTest::newRow("the default's own name") << "PRETTY_NAME=Linux\n"_ba << u"Linux"_s;
 }
 
 // The document runs in a child process whose mount namespace shows the row's
@@ -558,6 +653,45 @@ void ZCommonsPluginTest::osPrettyName()
     QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
     QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).trimmed(), u'[' + expected + u']');
 #endif
+}
+
+void ZCommonsPluginTest::cataloguesInPureQmlApplication_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("en_US") << u"en_US.UTF-8"_s << u"1 hour and 2 minutes|Today"_s;
+    QTest::newRow("de_DE") << u"de_DE.UTF-8"_s << u"1 Stunde und 2 Minuten|Heute"_s;
+}
+
+// A program that links Qt Qml only gets the library through the plug-in,
+// which the engine loads on a thread of its own; the texts of the first
+// document are already translated.
+void ZCommonsPluginTest::cataloguesInPureQmlApplication()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile document(dir.filePath(u"catalogues.qml"_s));
+    QVERIFY(document.open(QIODevice::WriteOnly));
+    document.write("import QtQml\nimport org.zavo.commons\n"
+                   "QtObject { readonly property string text: Format.formatSpelloutDuration(3723000) + '|'"
+                   " + Format.formatRelativeDate(new Date(), Locale.ShortFormat) }\n");
+    document.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &variable : { u"LC_ALL"_s, u"LC_MESSAGES"_s, u"LANGUAGE"_s })
+        environment.remove(variable);
+    environment.insert(u"LANG"_s, language);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(ZW6_QML_ONLY_RUNNER), { document.fileName() });
+    QVERIFY(process.waitForFinished(60000));
+    QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+             process.readAllStandardError().constData());
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).trimmed(), expected);
 }
 
 QTEST_GUILESS_MAIN(ZCommonsPluginTest)

@@ -488,6 +488,9 @@ void ZFormatTest::spelloutDuration_data()
     QTest::newRow("day and hour only") << quint64(90061000) << QStringLiteral("1 day and 1 hour");
     QTest::newRow("days alone drop minutes") << quint64(2 * 86400000 + 60000) << QStringLiteral("2 days");
     QTest::newRow("carry into the day") << quint64(86399500) << QStringLiteral("1 day");
+    QTest::newRow("days beyond 32 bits") << quint64(2147483648) * 86400000 << QStringLiteral("2147483648 days");
+    QTest::newRow("largest duration") << std::numeric_limits<quint64>::max()
+                                      << QStringLiteral("213503982334 days and 14 hours");
 }
 
 void ZFormatTest::spelloutDuration()
@@ -597,6 +600,8 @@ void ZFormatTest::germanCatalogue()
     QCOMPARE(format.formatSpelloutDuration(2000), QStringLiteral("2 Sekunden"));
     QCOMPARE(format.formatSpelloutDuration(90061000), QStringLiteral("1 Tag und 1 Stunde"));
     QCOMPARE(format.formatSpelloutDuration(2 * 3600000 + 120000), QStringLiteral("2 Stunden und 2 Minuten"));
+    QCOMPARE(format.formatSpelloutDuration(std::numeric_limits<quint64>::max()),
+             QStringLiteral("213503982334 Tage und 14 Stunden"));
     QCOMPARE(format.formatDecimalDuration(1, 2), QStringLiteral("1 Millisekunde"));
     QCOMPARE(format.formatDecimalDuration(90000, 1), QStringLiteral("1,5 Minuten"));
     QCOMPARE(format.formatByteSize(1500, 1, ZFormat::MetricBinaryDialect), QStringLiteral("1,5 kB"));

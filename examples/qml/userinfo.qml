@@ -5,12 +5,10 @@ import org.zavo.commons
 QtObject {
     property ZUser user: ZUser {}
 
-    readonly property string text: [
-        "User: " + user.fullName + " (" + user.loginName + "@" + user.host + ")",
-        "Picture: " + (String(user.faceIconUrl) || "none"),
-        "System: " + (user.os || "unknown"),
-        "Size: " + Format.formatByteSize(123456789),
-        "Duration: " + Format.formatDuration(3723000, FormatTypes.InitialDuration),
-        "Application: " + AboutData.displayName + " " + AboutData.version
-    ].join("\n")
+    readonly property string text: "User: " + user.fullName + " (" + user.loginName + "@" + user.host + ")\n"
+        + "Picture: " + (String(user.faceIconUrl) || "none") + "\n"
+        + "System: " + (user.os || "unknown") + "\n"
+        + "Size: " + Format.formatByteSize(123456789) + "\n"
+        + "Duration: " + Format.formatDuration(3723000, FormatTypes.InitialDuration) + "\n"
+        + "Application: " + AboutData.displayName + " " + AboutData.version
 }

@@ -5,6 +5,7 @@
 
 #include <ZAboutData>
 #include <ZFormat>
+#include <zcatalogueloader_p.h>
 
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlengine.h>
@@ -41,4 +42,15 @@ void ZCommonsPlugin::registerTypes(const char *uri)
         // application data do not reach this engine.
         return engine->toScriptValue(ZAboutData::applicationData());
     });
+}
+
+void ZCommonsPlugin::initializeEngine(QQmlEngine *engine, const char *uri)
+{
+    // The engine loads plug-ins on a loading thread, so the library came in
+    // there and left its catalogues to the application thread's event loop,
+    // which has not turned yet when the first document is evaluated. The
+    // engine calls this on its own thread (the application thread) before
+    // that document runs.
+    zInstallPendingCatalogues();
+    QQmlExtensionPlugin::initializeEngine(engine, uri);
 }

@@ -18,6 +18,11 @@ public:
 
     /** Registers the module's types under @p uri. */
     void registerTypes(const char *uri) override;
+    /**
+     * Prepares @p engine for the module: the library's catalogues are in
+     * place before the engine's first document asks for a text.
+     */
+    void initializeEngine(QQmlEngine *engine, const char *uri) override;
 };
 
 #endif

@@ -1,7 +1,7 @@
 #include "zuserproxy.h"
 
 #include <ZDirWatch>
-#include <ZShell>
+#include <zosrelease_p.h>
 
 #include <QtCore/qdir.h>
 #include <QtCore/qfile.h>
@@ -19,17 +19,6 @@ const QString osReleasePath = u"/etc/os-release"_s;
 QString homeFaceIcon()
 {
     return QDir::homePath() + u"/.face.icon"_s;
-}
-
-// The value of an os-release assignment: shell-style words, in single or
-// double quotes or none (the format allows all three).
-QString unquotedValue(const QString &value)
-{
-    ZShell::Errors error = ZShell::Success;
-    const QStringList words = ZShell::splitArgs(value, ZShell::NoOptions, &error);
-    if (error != ZShell::Success)
-        return QString();
-    return words.join(u' ');
 }
 } // namespace
 
@@ -67,30 +56,20 @@ QUrl ZUserProxy::faceIconUrl() const
 {
     if (m_temporaryEmptyFaceIcon)
         return QUrl();
+    // A regular file only (also through a link): an image element would
+    // read a device or a FIFO planted as the picture for ever.
     const QString path = m_user.faceIconPath();
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return QUrl();
     return QUrl::fromLocalFile(path);
 }
 
 QString ZUserProxy::os() const
 {
-    if (!m_os.isEmpty())
-        return m_os;
-    QFile file(osReleasePath);
-    if (!file.exists())
-        return m_os;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    static const QByteArray key = QByteArrayLiteral("PRETTY_NAME=");
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        if (!line.startsWith(key))
-            continue;
-        m_os = unquotedValue(QString::fromUtf8(line.mid(key.size())).trimmed());
-        if (!m_os.isEmpty())
-            break;
-    }
+    // Only the system's own file, and no default name: without one the
+    // property stays empty and is read again next time.
+    if (m_os.isEmpty())
+        m_os = zOSReleasePrettyName(osReleasePath);
     return m_os;
 }
 

@@ -37,12 +37,16 @@ public:
     QString fullName() const;
     /** The user's login name. */
     QString loginName() const;
-    /** A local-file URL of the user's picture, or an empty URL when there is none. */
+    /**
+     * A local-file URL of the user's picture, or an empty URL when there is
+     * none or it is not a regular file (a device, a FIFO, a directory).
+     */
     QUrl faceIconUrl() const;
     /**
-     * The pretty name of the operating system (PRETTY_NAME of
-     * /etc/os-release), or an empty string when there is none; read again
-     * on each call until a name was found.
+     * The pretty name of the operating system: PRETTY_NAME of
+     * /etc/os-release as ZOSRelease reads it, or an empty string when that
+     * file has none (no default name, no other file); read again on each
+     * call until a name was found.
      */
     QString os() const;
     /** The name of the local host. */

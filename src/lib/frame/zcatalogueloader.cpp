@@ -8,6 +8,8 @@
 // place at run time, rather than the prefix the build was configured for,
 // lets an installation anywhere, and the build tree, find its catalogues.
 
+#include "zcatalogueloader_p.h"
+
 #include <QtCore/qcoreapplication.h>
 #include <QtCore/qcoreevent.h>
 #include <QtCore/qfile.h>
@@ -17,6 +19,7 @@
 #include <QtCore/qthread.h>
 #include <QtCore/qtranslator.h>
 
+#include <atomic>
 #include <dlfcn.h>
 
 namespace
@@ -110,6 +113,18 @@ private:
     QString m_loadedLanguage;
 };
 
+// Set by the start-up routine when it leaves the load to the application
+// thread; whoever gets there first on that thread (the posted event or
+// zInstallPendingCatalogues()) clears it and loads.
+std::atomic<bool> loadPending{ false };
+
+void installPendingCatalogues()
+{
+    if (loadPending.exchange(false)) {
+        installCatalogues(false);
+    }
+}
+
 // Carries the catalogue load over to the application thread when the
 // library is brought in by another thread.
 class Loader : public QObject
@@ -117,7 +132,7 @@ class Loader : public QObject
 protected:
     void timerEvent(QTimerEvent *) override
     {
-        installCatalogues(false);
+        installPendingCatalogues();
         deleteLater();
     }
 };
@@ -154,11 +169,23 @@ void catalogueStartup()
         installCatalogues(false);
         return;
     }
+    loadPending.store(true);
     auto *loader = new Loader;
     loader->moveToThread(app->thread());
     QCoreApplication::postEvent(loader, new QTimerEvent(0), Qt::HighEventPriority);
 }
+} // namespace
 
+void zInstallPendingCatalogues()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        installPendingCatalogues();
+    }
+}
+
+namespace
+{
 // Runs when the library is loaded: Qt calls the routine when the application
 // object is constructed, or at once when it already exists.
 const struct CatalogueStartupRegistration {

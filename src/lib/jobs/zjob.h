@@ -26,6 +26,19 @@ class ZJobUiDelegate;
  * setAutoDelete(). Every existing job holds the application's quit lock
  * (QEventLoopLocker), so an application does not quit on its own while jobs
  * exist. A job lives in the thread that created it.
+ *
+ * Qt quits the application when the last quit lock is released while
+ * QCoreApplication::exec() runs; that is how a program whose event loop only
+ * waits for its jobs ends by itself. It also applies to a job that ran with
+ * exec() before the application's event loop was started: such a job is
+ * deleted by the first event loop that runs after it, usually
+ * QCoreApplication::exec(), and when it held the last lock, that exec()
+ * returns at once. A program that runs a job with exec() and then waits for
+ * events of its own (a watcher, a timer) should keep the application
+ * running: call QCoreApplication::setQuitLockEnabled(false), or hold a
+ * QEventLoopLocker of its own while it should run, or turn off auto-deletion
+ * before exec() and delete the job itself (a lock released while no
+ * application event loop runs does not quit).
  */
 class ZW6COMMONS_EXPORT ZJob : public QObject
 {
@@ -105,6 +118,11 @@ public:
      * finishes. The job is not deleted while exec() runs; if it was
      * auto-deleting before, its deletion is scheduled afterwards, and
      * isAutoDelete() then returns false. Returns true when error() is 0.
+     *
+     * Called before QCoreApplication::exec(), an auto-deleting job is
+     * deleted when the application's event loop starts, and its quit lock
+     * goes with it: if it was the last one, the application quits at once
+     * (see the class documentation for how to keep it running).
      *
      * Without a QCoreApplication no event loop can run: the job is then not
      * started but finishes at once as killed (error JobErrorKilled, no result()

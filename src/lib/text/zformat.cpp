@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -196,10 +197,31 @@ quint64 roundToMultiple(quint64 value, quint64 unit)
     return quotient * unit;
 }
 
-// Plural texts take an int; longer counts saturate rather than wrap.
-int pluralCount(quint64 n)
+// A plural text such as "%n day(s)" for any 64-bit count. Qt's translation
+// takes the count as an int; a larger count picks its plural form through a
+// stand-in with the same last nine digits (those that plural rules look at)
+// that is itself large, and the stand-in's digits are then replaced by the
+// count's.
+QString countedText(const char *text, quint64 n)
 {
-    return n > quint64(INT_MAX) ? INT_MAX : int(n);
+    if (n <= quint64(INT_MAX)) {
+        return QCoreApplication::translate(translationContext, text, nullptr, int(n));
+    }
+    const int standIn = int(1000000000 + n % 1000000000);
+    QString counted = QCoreApplication::translate(translationContext, text, nullptr, standIn);
+    // %n shows the digits alone, %Ln in the system locale's form.
+    const QLocale system = QLocale::system();
+    const std::pair<QString, QString> forms[] = {
+        { QString::number(standIn), QString::number(n) },
+        { system.toString(standIn), system.toString(n) },
+    };
+    for (const auto &[standInText, countText] : forms) {
+        const qsizetype at = counted.indexOf(standInText);
+        if (at >= 0) {
+            return counted.replace(at, standInText.size(), countText);
+        }
+    }
+    return counted;
 }
 } // namespace
 
@@ -379,16 +401,16 @@ QString ZFormat::formatSpelloutDuration(quint64 msecs) const
     }
 
     const auto daysText = [&] {
-        return QCoreApplication::translate("ZFormat", "%n day(s)", nullptr, pluralCount(days));
+        return countedText(QT_TRANSLATE_N_NOOP("ZFormat", "%n day(s)"), days);
     };
     const auto hoursText = [&] {
-        return QCoreApplication::translate("ZFormat", "%n hour(s)", nullptr, pluralCount(hours));
+        return countedText(QT_TRANSLATE_N_NOOP("ZFormat", "%n hour(s)"), hours);
     };
     const auto minutesText = [&] {
-        return QCoreApplication::translate("ZFormat", "%n minute(s)", nullptr, pluralCount(minutes));
+        return countedText(QT_TRANSLATE_N_NOOP("ZFormat", "%n minute(s)"), minutes);
     };
     const auto secondsText = [&] {
-        return QCoreApplication::translate("ZFormat", "%n second(s)", nullptr, pluralCount(seconds));
+        return countedText(QT_TRANSLATE_N_NOOP("ZFormat", "%n second(s)"), seconds);
     };
     const auto joined = [](const QString &first, const QString &second) {
         return QCoreApplication::translate("ZFormat", "%1 and %2").arg(first, second);

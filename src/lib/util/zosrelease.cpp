@@ -1,4 +1,5 @@
 #include "zosrelease.h"
+#include "zosrelease_p.h"
 
 #include "zcommons_logging.h"
 #include "zfiledescriptor_p.h"
@@ -299,4 +300,13 @@ QStringList ZOSRelease::extraKeys() const
 QString ZOSRelease::extraValue(const QString &key) const
 {
     return d->extras.value(key);
+}
+
+QString zOSReleasePrettyName(const QString &filePath)
+{
+    // Without the default, a name the file does not give stays null.
+    ZOSReleasePrivate release;
+    release.prettyName = QString();
+    release.parse(filePath);
+    return release.prettyName;
 }
