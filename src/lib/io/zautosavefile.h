@@ -69,11 +69,28 @@ public:
      * taken before the file is opened, so a mode that truncates never touches
      * a file that another running instance holds.
      *
+     * Only the user's own files are opened: the stale-files directory must be
+     * owned by the user or root and writable by neither group nor others, a
+     * lock file there must be a regular file of the user, and the auto-save
+     * file itself is opened without following a link and must be a regular
+     * file of the user that group and others cannot write. A new auto-save
+     * file is created readable and writable by the user alone, its directory
+     * open to the user alone.
+     *
      * Returns false when there is no managed file, the directory cannot be
-     * created, the file cannot be opened, or its lock is held by another
-     * running instance (then the warning "Could not lock file:" is logged).
+     * created or is not trusted, the file cannot be opened or is not the
+     * user's own, or its lock is held by another running instance (then the
+     * warning "Could not lock file:" is logged).
      */
     bool open(OpenMode openmode) override;
+
+    /**
+     * The path of the auto-save file, also while it is open (the file is
+     * opened through a checked descriptor, see open()).
+     */
+    QString fileName() const override;
+    /** Closes the file; the lock stays held and a later open() reopens the same file. */
+    void close() override;
 
     /**
      * Gives up the lock if this object holds it: the auto-save file is
@@ -86,6 +103,11 @@ public:
      * Lists the stale auto-save files of the document @p url left by
      * application @p applicationName (the running application's name when
      * empty), from every generic data location.
+     *
+     * Only regular files owned by the user that group and others cannot
+     * write count, and only in stale-files directories owned by the user or
+     * root that group and others cannot write: a data location shared with
+     * other users may hold their files or links under this user's names.
      *
      * The objects are new, without parent, and owned by the caller. Their
      * managed file is @p url, or, when @p url is empty, a URL with no scheme

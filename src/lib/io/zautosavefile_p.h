@@ -48,6 +48,9 @@ public:
     QUrl managedFile;
     std::unique_ptr<QLockFile> lock;
     bool nameChanged = false;
+    // The path of the file while it is open: QFile, given the descriptor
+    // that was checked, no longer knows it.
+    QString openedPath;
 };
 
 #endif
