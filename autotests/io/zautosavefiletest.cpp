@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include <limits.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/inotify.h>
@@ -30,6 +31,14 @@ QString staleDirectory()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1String("/stalefiles/")
         + AppName;
+}
+
+// Document names whose encoded form alone is longer than a file name may be.
+QList<std::pair<const char *, QString>> longNames()
+{
+    const QString cjk = QString::fromUtf8("文書の下書き保存用テスト名前");
+    return { { "30 CJK characters", QString(cjk + cjk + cjk).left(30) + QLatin1String(".txt") },
+             { "80 times e acute", QString::fromUtf8("é").repeated(80) } };
 }
 
 // Owns the objects that staleFiles() hands out.
@@ -466,14 +475,26 @@ private Q_SLOTS:
 
     // An editor that crashed leaves its file: the next instance finds exactly
     // that file for the document, takes its lock and reads every byte.
+    void crashRecovery_data()
+    {
+        QTest::addColumn<QString>("url");
+
+        QTest::newRow("plain name") << "file:///home/u/report.odt";
+        for (const auto &[row, name] : longNames()) {
+            QTest::newRow(row) << QUrl::fromLocalFile(QLatin1String("/home/u/") + name).toString();
+        }
+    }
+
     void crashRecovery()
     {
-        const QString url = QStringLiteral("file:///home/u/report.odt");
+        QFETCH(QString, url);
         const int size = 300000;
         Holder editor;
         QVERIFY(editor.start(url, size));
         QVERIFY(editor.kill());
         QVERIFY(QFile::exists(editor.path + QLatin1String(".lock")));
+        const QString name = QFileInfo(editor.path).fileName() + QLatin1String(".lock");
+        QVERIFY2(QFile::encodeName(name).size() <= NAME_MAX, qPrintable(name));
 
         const StaleList list(ZAutoSaveFile::staleFiles(QUrl(url)));
         QCOMPARE(list.files.size(), 1);
@@ -631,6 +652,38 @@ private Q_SLOTS:
         if (taken) {
             QCOMPARE(list.files.first()->readAll(), QByteArray("work"));
         }
+    }
+
+    void longFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+
+        for (const auto &[row, name] : longNames()) {
+            QTest::newRow(row) << name;
+        }
+    }
+
+    // The name of a document whose encoded name alone is longer than a file
+    // name may be keeps its leading whole characters, which are matched.
+    void longFileName()
+    {
+        QFETCH(QString, name);
+
+        ZAutoSaveFile file(QUrl::fromLocalFile(QLatin1String("/home/u/") + name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QString staleName = QFileInfo(file.fileName()).fileName();
+
+        // The same name elsewhere, or another name, is another document.
+        for (const QString &other :
+             QStringList{ QLatin1String("/home/v/") + name, QLatin1String("/home/u/x") + name }) {
+            QCOMPARE(StaleList(ZAutoSaveFile::staleFiles(QUrl::fromLocalFile(other))).files.size(), 0);
+        }
+        const StaleList all(ZAutoSaveFile::allStaleFiles());
+        QCOMPARE(all.fileNames(), QStringList{ staleName });
+        const QString rebuilt = all.files.first()->managedFile().path();
+        QVERIFY2(rebuilt.startsWith(QLatin1String("/home/u/")), qPrintable(rebuilt));
+        const QString kept = rebuilt.mid(8);
+        QVERIFY2(kept.size() > 10 && name.startsWith(kept), qPrintable(rebuilt));
     }
 
     void foreignFiles_data()

@@ -299,8 +299,11 @@ QString ZAutoSaveFileName::encode(const QString &text)
 
 QString ZAutoSaveFileName::make(const QUrl &url, const QString &random)
 {
-    const QString f = encode(url.fileName(QUrl::FullyDecoded));
+    QString f = encode(url.fileName(QUrl::FullyDecoded));
     const QString s = url.scheme();
+    if (f.size() + s.size() > NameBudget) {
+        f.truncate(cutLength(f, FileNameKeep));
+    }
     const QString d = encode(url.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash).path(QUrl::FullyDecoded));
     const qsizetype max = NameBudget - s.size() - f.size();
     // With no room left the directory is kept whole: such a name is too long
@@ -317,11 +320,22 @@ bool ZAutoSaveFileName::split(const QString &name, const QString &encodedFileNam
     const QStringView marker = QStringView(name).right(MarkerLength);
     qsizetype end = -1;
     if (!encodedFileName.isNull()) {
-        if (!name.startsWith(encodedFileName)
-            || QStringView(name).mid(encodedFileName.size()).left(MarkerLength) != marker) {
-            return false;
+        const auto followedByMarker = [&](qsizetype length) {
+            return QStringView(name).mid(length, MarkerLength) == marker;
+        };
+        if (name.startsWith(encodedFileName) && followedByMarker(encodedFileName.size())) {
+            end = encodedFileName.size();
+        } else {
+            // A file name too long to keep beside the scheme was cut.
+            const qsizetype kept = cutLength(encodedFileName, FileNameKeep);
+            const qsizetype underscore = schemeEnd(name, kept + MarkerLength);
+            if (kept == encodedFileName.size() || !name.startsWith(QStringView(encodedFileName).left(kept))
+                || !followedByMarker(kept) || underscore < 0
+                || encodedFileName.size() + (underscore - kept - MarkerLength) <= NameBudget) {
+                return false;
+            }
+            end = kept;
         }
-        end = encodedFileName.size();
     } else {
         // The marker may occur inside the file name too. The real end of the
         // file name is followed by the scheme, "_" and the directory; failing

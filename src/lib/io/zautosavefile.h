@@ -121,6 +121,12 @@ public:
      * file holds at most 231 characters of encoded file name, scheme and
      * directory; of a very deep directory only the leading part is kept, and
      * a name cut so matches every document whose directory starts with it.
+     * An encoded file name that leaves no room for the scheme within those
+     * 231 characters is itself cut, to its leading 160 characters or fewer
+     * (whole characters); such a name matches the documents whose encoded
+     * file name, cut the same way, gives the same leading part. So every
+     * auto-save file name, and its lock file's, stays within the 255 bytes
+     * that file systems allow, for schemes of up to 71 characters.
      */
     static QList<ZAutoSaveFile *> staleFiles(const QUrl &url, const QString &applicationName = QString());
     /** All stale auto-save files of @p applicationName: staleFiles() with an empty URL. */
