@@ -167,11 +167,10 @@ Descriptor openTrustedFile(const Descriptor &directory, const QString &name, QIO
     if (status == -1 || ::fcntl(file.get(), F_SETFL, status & ~O_NONBLOCK) == -1) {
         return Descriptor();
     }
-    if (truncate
-        && retryOnSignal([&] {
-               return ::ftruncate(file.get(), 0);
-           })
-            != 0) {
+    const auto empty = [&] {
+        return ::ftruncate(file.get(), 0);
+    };
+    if (truncate && retryOnSignal(empty) != 0) {
         return Descriptor();
     }
     return file;
