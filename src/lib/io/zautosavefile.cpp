@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -506,9 +507,14 @@ QList<ZAutoSaveFile *> ZAutoSaveFile::staleFiles(const QUrl &url, const QString 
     const QString application = applicationName.isEmpty() ? QCoreApplication::applicationName() : applicationName;
 
     struct Entry {
-        QString directory;
+        std::size_t directory; // index into directories
         QString name;
     };
+    struct Directory {
+        QString path;
+        Descriptor descriptor;
+    };
+    std::vector<Directory> directories;
     QList<Entry> entries;
     const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
     for (const QString &location : locations) {
@@ -517,17 +523,16 @@ QList<ZAutoSaveFile *> ZAutoSaveFile::staleFiles(const QUrl &url, const QString 
         qCDebug(ZW_COMMONS_LOG) << "Looking in" << absolute;
         // A shared data location may be writable by other users, who could
         // put files or links there in the names of this user's documents.
-        const Descriptor trusted = openTrustedDirectory(absolute);
+        Descriptor trusted = openTrustedDirectory(absolute);
         if (!trusted.isValid()) {
             continue;
         }
+        directories.push_back({ absolute, std::move(trusted) });
         // Hidden ones too: the auto-save file of a document named ".foo" starts with a dot.
         const QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
         for (const QString &name : names) {
-            if (isTrustedEntry(trusted, name)) {
-                entries.append({ absolute, name });
-            } else {
-                qCDebug(ZW_COMMONS_LOG) << "Skipping" << name << "not a regular file of the user's own";
+            if (!name.endsWith(QLatin1String(".lock"))) {
+                entries.append({ directories.size() - 1, name });
             }
         }
     }
@@ -538,9 +543,7 @@ QList<ZAutoSaveFile *> ZAutoSaveFile::staleFiles(const QUrl &url, const QString 
 
     QList<ZAutoSaveFile *> result;
     for (const Entry &entry : std::as_const(entries)) {
-        if (entry.name.endsWith(QLatin1String(".lock"))) {
-            continue;
-        }
+        const Directory &directory = directories[entry.directory];
         ZAutoSaveFileName::Parts parts;
         const bool split = ZAutoSaveFileName::split(entry.name, encodedFileName, &parts);
         QUrl document = url;
@@ -551,8 +554,13 @@ QList<ZAutoSaveFile *> ZAutoSaveFile::staleFiles(const QUrl &url, const QString 
                 continue;
             }
         }
+        // Checked last, for the names that are kept: the listing followed links.
+        if (!isTrustedEntry(directory.descriptor, entry.name)) {
+            qCDebug(ZW_COMMONS_LOG) << "Skipping" << entry.name << "not a regular file of the user's own";
+            continue;
+        }
         auto *file = new ZAutoSaveFile(document);
-        file->setFileName(entry.directory + QLatin1Char('/') + entry.name);
+        file->setFileName(directory.path + QLatin1Char('/') + entry.name);
         file->d->nameChanged = false;
         result.append(file);
     }
