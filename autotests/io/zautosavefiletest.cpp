@@ -686,6 +686,25 @@ private Q_SLOTS:
         QVERIFY2(kept.size() > 10 && name.startsWith(kept), qPrintable(rebuilt));
     }
 
+    // New auto-save files are the user's alone, and the user's own
+    // stale-files directory, made writable by all under a permissive umask,
+    // is closed to others so that its files count.
+    void ownFilesArePrivate()
+    {
+        QVERIFY(QDir().mkpath(staleDirectory()));
+        QCOMPARE(::chmod(QFile::encodeName(staleDirectory()).constData(), 0777), 0);
+        ZAutoSaveFile file(QUrl(QStringLiteral("file:///home/u/doc.txt")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(staleDirectory()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0755));
+        QCOMPARE(::stat(QFile::encodeName(file.fileName()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
+        file.close();
+        const StaleList list(ZAutoSaveFile::staleFiles(file.managedFile()));
+        QCOMPARE(list.fileNames(), QStringList{ QFileInfo(file.fileName()).fileName() });
+    }
+
     void foreignFiles_data()
     {
         QTest::addColumn<QString>("how");

@@ -82,14 +82,20 @@ bool isTrustedFile(const struct stat &st)
     return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+// Opens the directory @p path, not following a link in its last component.
+Descriptor openDirectory(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return Descriptor(retryOnSignal([&] {
+        return ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }));
+}
+
 // Opens the stale-files directory @p path, not following a link in its last
 // component, when it is trusted; otherwise the descriptor is not valid.
 Descriptor openTrustedDirectory(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    Descriptor dir(retryOnSignal([&] {
-        return ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    }));
+    Descriptor dir = openDirectory(path);
     struct stat st;
     if (!dir.isValid() || ::fstat(dir.get(), &st) != 0 || !isTrustedDirectory(st)) {
         return Descriptor();
@@ -98,13 +104,30 @@ Descriptor openTrustedDirectory(const QString &path)
 }
 
 // Creates the stale-files directory @p path, open to the user alone, and
-// the missing directories above it.
+// the missing directories above it. A directory of the user's own that group
+// or others may write (made under a permissive umask) loses that right, so
+// that its files count as the user's.
 bool makeStaleFilesDirectory(const QString &path)
 {
     if (!QDir().mkpath(path.section(QLatin1Char('/'), 0, -2))) {
         return false;
     }
-    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || errno == EEXIST;
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) == 0) {
+        return true;
+    }
+    if (errno != EEXIST) {
+        return false;
+    }
+    const Descriptor dir(retryOnSignal([&] {
+        return ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }));
+    struct stat st;
+    if (dir.isValid() && ::fstat(dir.get(), &st) == 0 && st.st_uid == ::geteuid()
+        && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        ::fchmod(dir.get(), st.st_mode & 07755);
+    }
+    return true;
 }
 
 // Whether the entry @p name of the directory @p dir exists, not following a

@@ -75,7 +75,8 @@ public:
      * file itself is opened without following a link and must be a regular
      * file of the user that group and others cannot write. A new auto-save
      * file is created readable and writable by the user alone, its directory
-     * open to the user alone.
+     * open to the user alone; a stale-files directory of the user's own that
+     * group or others may write loses that right.
      *
      * Returns false when there is no managed file, the directory cannot be
      * created or is not trusted, the file cannot be opened or is not the
