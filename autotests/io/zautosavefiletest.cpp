@@ -15,9 +15,11 @@
 #include <memory>
 #include <vector>
 
+#include <limits.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -29,6 +31,14 @@ QString staleDirectory()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1String("/stalefiles/")
         + AppName;
+}
+
+// Document names whose encoded form alone is longer than a file name may be.
+QList<std::pair<const char *, QString>> longNames()
+{
+    const QString cjk = QString::fromUtf8("文書の下書き保存用テスト名前");
+    return { { "30 CJK characters", QString(cjk + cjk + cjk).left(30) + QLatin1String(".txt") },
+             { "80 times e acute", QString::fromUtf8("é").repeated(80) } };
 }
 
 // Owns the objects that staleFiles() hands out.
@@ -68,6 +78,23 @@ bool replaceByCopy(const QString &path, const QByteArray &contents)
     }
     copy.close();
     return ::rename(QFile::encodeName(copy.fileName()).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
+// Runs the shell script @p script with @p arguments as the unprivileged user
+// nobody; returns its exit status, or -1 when it could not run.
+int runAsNobody(const QString &script, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QStringLiteral("setpriv"),
+                  QStringList{ QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                               QStringLiteral("--clear-groups"), QStringLiteral("sh"), QStringLiteral("-ec"), script,
+                               QStringLiteral("sh") }
+                      + arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) {
+        return -1;
+    }
+    return process.exitCode();
 }
 
 // An editor in a process of its own that holds an auto-save file.
@@ -427,7 +454,9 @@ private Q_SLOTS:
 
         const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         QVERIFY(fd >= 0);
-        const auto closeNotifier = qScopeGuard([fd] { ::close(fd); });
+        const auto closeNotifier = qScopeGuard([fd] {
+            ::close(fd);
+        });
         QVERIFY(::inotify_add_watch(fd, QFile::encodeName(staleDirectory()).constData(), IN_DELETE) >= 0);
         file.releaseLock();
 
@@ -446,14 +475,26 @@ private Q_SLOTS:
 
     // An editor that crashed leaves its file: the next instance finds exactly
     // that file for the document, takes its lock and reads every byte.
+    void crashRecovery_data()
+    {
+        QTest::addColumn<QString>("url");
+
+        QTest::newRow("plain name") << "file:///home/u/report.odt";
+        for (const auto &[row, name] : longNames()) {
+            QTest::newRow(row) << QUrl::fromLocalFile(QLatin1String("/home/u/") + name).toString();
+        }
+    }
+
     void crashRecovery()
     {
-        const QString url = QStringLiteral("file:///home/u/report.odt");
+        QFETCH(QString, url);
         const int size = 300000;
         Holder editor;
         QVERIFY(editor.start(url, size));
         QVERIFY(editor.kill());
         QVERIFY(QFile::exists(editor.path + QLatin1String(".lock")));
+        const QString name = QFileInfo(editor.path).fileName() + QLatin1String(".lock");
+        QVERIFY2(QFile::encodeName(name).size() <= NAME_MAX, qPrintable(name));
 
         const StaleList list(ZAutoSaveFile::staleFiles(QUrl(url)));
         QCOMPARE(list.files.size(), 1);
@@ -611,6 +652,174 @@ private Q_SLOTS:
         if (taken) {
             QCOMPARE(list.files.first()->readAll(), QByteArray("work"));
         }
+    }
+
+    void longFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+
+        for (const auto &[row, name] : longNames()) {
+            QTest::newRow(row) << name;
+        }
+    }
+
+    // The name of a document whose encoded name alone is longer than a file
+    // name may be keeps its leading whole characters, which are matched.
+    void longFileName()
+    {
+        QFETCH(QString, name);
+
+        ZAutoSaveFile file(QUrl::fromLocalFile(QLatin1String("/home/u/") + name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QString staleName = QFileInfo(file.fileName()).fileName();
+
+        // The same name elsewhere, or another name, is another document.
+        for (const QString &other :
+             QStringList{ QLatin1String("/home/v/") + name, QLatin1String("/home/u/x") + name }) {
+            QCOMPARE(StaleList(ZAutoSaveFile::staleFiles(QUrl::fromLocalFile(other))).files.size(), 0);
+        }
+        const StaleList all(ZAutoSaveFile::allStaleFiles());
+        QCOMPARE(all.fileNames(), QStringList{ staleName });
+        const QString rebuilt = all.files.first()->managedFile().path();
+        QVERIFY2(rebuilt.startsWith(QLatin1String("/home/u/")), qPrintable(rebuilt));
+        const QString kept = rebuilt.mid(8);
+        QVERIFY2(kept.size() > 10 && name.startsWith(kept), qPrintable(rebuilt));
+    }
+
+    // New auto-save files are the user's alone, and the user's own
+    // stale-files directory, made writable by all under a permissive umask,
+    // is closed to others so that its files count.
+    void ownFilesArePrivate()
+    {
+        QVERIFY(QDir().mkpath(staleDirectory()));
+        QCOMPARE(::chmod(QFile::encodeName(staleDirectory()).constData(), 0777), 0);
+        ZAutoSaveFile file(QUrl(QStringLiteral("file:///home/u/doc.txt")));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(staleDirectory()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0755));
+        QCOMPARE(::stat(QFile::encodeName(file.fileName()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
+        file.close();
+        const StaleList list(ZAutoSaveFile::staleFiles(file.managedFile()));
+        QCOMPARE(list.fileNames(), QStringList{ QFileInfo(file.fileName()).fileName() });
+    }
+
+    void foreignFiles_data()
+    {
+        QTest::addColumn<QString>("how");
+
+        // Another user plants, in a data location shared by all users, a
+        // link to the victim's file and a regular file of their own, both
+        // named as auto-save files of the victim's document.
+        QTest::newRow("in another user's directory") << "foreign directory";
+        QTest::newRow("in the user's directory, writable by all") << "shared directory";
+        // The listed file is replaced by a link before it is opened.
+        QTest::newRow("link in place of a listed file") << "link after listing";
+        QTest::newRow("another user's link, directory opened up after listing") << "foreign link after listing";
+        QTest::newRow("lock file is a link") << "lock link";
+    }
+
+    // Only the user's own regular files, in directories that no one else can
+    // write, are stale files; nothing is written through a link.
+    void foreignFiles()
+    {
+        QFETCH(QString, how);
+
+        if (::geteuid() != 0) {
+            QSKIP("needs root to act as a second user");
+        }
+        QTemporaryDir shared;
+        QVERIFY(shared.isValid());
+        QVERIFY(QFile::setPermissions(shared.path(), QFile::Permissions(0x7755)));
+        const QString location = shared.filePath(QStringLiteral("pub"));
+        QVERIFY(QDir().mkpath(location));
+        QVERIFY(QFile::setPermissions(location, QFile::Permissions(0x7777)));
+        const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS");
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_DATA_DIRS", dataDirs);
+        });
+        qputenv("XDG_DATA_DIRS", dataDirs + ':' + QFile::encodeName(location));
+        const QString sharedStale = location + QLatin1String("/stalefiles/") + AppName;
+
+        const QString victim = m_home.filePath(QStringLiteral(".bashrc"));
+        const QByteArray victimContents("export PATH=/usr/bin\n");
+        QVERIFY(writeFile(victim, victimContents));
+        const QString url = QStringLiteral("file:///home/u/doc.txt");
+        const QString linkName = QStringLiteral("doc.txt5gHfile_%2Fhome%2FuAb3dE5gH");
+        const QString fileName = QStringLiteral("doc.txtXyZfile_%2Fhome%2FuQwertXyZ");
+        const QString plant = QStringLiteral("ln -s \"$1\" \"$2/$3\"; printf foreign > \"$2/$4\"");
+
+        // The user's own stale file, which is found throughout.
+        QVERIFY(QDir().mkpath(staleDirectory()));
+        const QString ownName = QStringLiteral("doc.txtOwnfile_%2Fhome%2FuAbcdeOwn");
+        const QString own = staleDirectory() + QLatin1Char('/') + ownName;
+        QVERIFY(writeFile(own, "own work"));
+        QVERIFY(QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner));
+
+        if (how == QLatin1String("foreign directory") || how == QLatin1String("shared directory")) {
+            if (how == QLatin1String("shared directory")) {
+                QVERIFY(QDir().mkpath(sharedStale));
+                QVERIFY(QFile::setPermissions(sharedStale, QFile::Permissions(0x7777)));
+                QCOMPARE(::chmod(QFile::encodeName(sharedStale).constData(), 01777), 0);
+            }
+            QCOMPARE(
+                runAsNobody(QStringLiteral("mkdir -p \"$2\"; ") + plant, { victim, sharedStale, linkName, fileName }),
+                0);
+            QVERIFY(QFileInfo(sharedStale + QLatin1Char('/') + linkName).isSymLink());
+            QVERIFY(QFileInfo::exists(sharedStale + QLatin1Char('/') + fileName));
+
+            const StaleList byUrl(ZAutoSaveFile::staleFiles(QUrl(url)));
+            QCOMPARE(byUrl.fileNames(), QStringList{ ownName });
+            const StaleList all(ZAutoSaveFile::allStaleFiles());
+            QCOMPARE(all.fileNames(), QStringList{ ownName });
+            QVERIFY(byUrl.files.first()->open(QIODevice::ReadWrite));
+            QCOMPARE(byUrl.files.first()->readAll(), QByteArray("own work"));
+        } else {
+            QString listed = own;
+            if (how == QLatin1String("foreign link after listing")) {
+                QVERIFY(QDir().mkpath(sharedStale));
+                listed = sharedStale + QLatin1Char('/') + linkName;
+                QVERIFY(writeFile(listed, "work"));
+                QVERIFY(QFile::setPermissions(listed, QFile::ReadOwner | QFile::WriteOwner));
+            }
+            const StaleList list(ZAutoSaveFile::staleFiles(QUrl(url)));
+            QStringList names = list.fileNames();
+            QVERIFY2(names.contains(QFileInfo(listed).fileName()), qPrintable(names.join(QLatin1Char(' '))));
+            ZAutoSaveFile *file = nullptr;
+            for (ZAutoSaveFile *candidate : list.files) {
+                if (candidate->fileName() == listed) {
+                    file = candidate;
+                }
+            }
+            QVERIFY(file);
+
+            QString refusal; // the warning an open gives, if any
+            if (how == QLatin1String("link after listing")) {
+                QVERIFY(QFile::remove(listed));
+                QVERIFY(QFile::link(victim, listed));
+            } else if (how == QLatin1String("lock link")) {
+                QVERIFY(QFile::link(victim, listed + QLatin1String(".lock")));
+                refusal = QLatin1String("Not a trusted lock file: \"") + listed + QLatin1String(".lock\"");
+            } else {
+                QVERIFY(QFile::setPermissions(sharedStale, QFile::Permissions(0x7777)));
+                QCOMPARE(runAsNobody(QStringLiteral("mv \"$2/$3\" \"$2/moved\"; ") + plant,
+                                     { victim, sharedStale, linkName, fileName }),
+                         0);
+                QVERIFY(QFileInfo(listed).isSymLink());
+                refusal = QLatin1String("Not a trusted stale-files directory: \"") + sharedStale + QLatin1Char('"');
+            }
+            for (const QIODevice::OpenMode mode :
+                 { QIODevice::OpenMode(QIODevice::WriteOnly), QIODevice::ReadWrite | QIODevice::Append }) {
+                if (!refusal.isEmpty()) {
+                    QTest::ignoreMessage(QtWarningMsg, qPrintable(refusal));
+                }
+                QVERIFY(!file->open(mode));
+                QVERIFY(!file->isOpen());
+            }
+        }
+        QCOMPARE(readFile(victim), victimContents);
+        QDir(sharedStale).removeRecursively();
     }
 
     // Two editors of the same document get a file each.

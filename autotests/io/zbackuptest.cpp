@@ -170,10 +170,6 @@ private Q_SLOTS:
         QTest::newRow("backup directory")
             << "a.txt" << true << QStringLiteral(".bak") << 3u << QStringList{ QStringLiteral("a.txt.1.bak") }
             << QStringList{ QStringLiteral("a.txt.1.bak=new"), QStringLiteral("a.txt.2.bak=a.txt.1.bak") };
-        QTest::newRow("no extension") << "a.txt" << false << QString() << 3u
-                                      << QStringList{ QStringLiteral("a.txt.1"), QStringLiteral("a.txt.old") }
-                                      << QStringList{ QStringLiteral("a.txt.1=new"), QStringLiteral("a.txt.2=a.txt.1"),
-                                                      QStringLiteral("a.txt.old=a.txt.old") };
         // The work depends on the backups there are, not on their numbers.
         QTest::newRow("a huge number") << "a.txt" << false << x << 4294967295u
                                        << QStringList{ QStringLiteral("a.txt.4000000000~") }
@@ -204,6 +200,38 @@ private Q_SLOTS:
         QStringList found = contentsOf(backups);
         found.removeOne(file + QLatin1String("=new"));
         QCOMPARE(found, after);
+    }
+
+    void numberedRefusesEmptyExtension_data()
+    {
+        QTest::addColumn<bool>("backupDir");
+        QTest::addColumn<QString>("extension");
+
+        QTest::newRow("beside the file") << false << QString();
+        QTest::newRow("beside the file, empty, not null") << false << QStringLiteral("");
+        QTest::newRow("backup directory") << true << QString();
+    }
+
+    // Without an extension, the user's own files named like backups
+    // ("app.2023") would be rotated and deleted: the call is refused and
+    // nothing is touched.
+    void numberedRefusesEmptyExtension()
+    {
+        QFETCH(bool, backupDir);
+        QFETCH(QString, extension);
+
+        const QString backups = backupDir ? m_dir->filePath(QStringLiteral("backups")) : m_dir->path();
+        QVERIFY(QDir().mkpath(backups));
+        const QString path = m_dir->filePath(QStringLiteral("app"));
+        QVERIFY(writeFile(path, "app"));
+        for (const char *name : { "app.1", "app.2023", "app.2024" }) {
+            QVERIFY(writeFile(backups + QLatin1Char('/') + QLatin1String(name), name));
+        }
+        const QStringList before = contentsOf(backups);
+
+        QVERIFY(!ZBackup::numberedBackupFile(path, backupDir ? backups : QString(), extension, 3));
+        QCOMPARE(contentsOf(backups), before);
+        QCOMPARE(readFile(path), QByteArray("app"));
     }
 
     void keepsOldBackup_data()

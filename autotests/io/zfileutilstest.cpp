@@ -51,7 +51,26 @@ private Q_SLOTS:
         QTest::newRow("largest int") << "x (2147483647).txt"
                                      << "x (2147483648).txt";
         QTest::newRow("beyond an int") << "x (99999999999).txt"
-                                       << "x (1).txt";
+                                       << "x (100000000000).txt";
+        QTest::newRow("beyond 64 bits") << "x (18446744073709551615).txt"
+                                        << "x (18446744073709551616).txt";
+        QTest::newRow("leading zeros") << "x (0099).txt"
+                                       << "x (100).txt";
+
+        // Suggestions stay within the 255 bytes of a file name: the base
+        // gives way, by whole characters, then the suffix.
+        const QString a(251, QLatin1Char('a'));
+        QTest::newRow("255 bytes") << a + QLatin1String(".txt") << a.left(247) + QLatin1String(" (1).txt");
+        QTest::newRow("255 bytes, the number grows")
+            << a.left(247) + QLatin1String(" (9).txt") << a.left(246) + QLatin1String(" (10).txt");
+        const QString e = QString::fromUtf8("é");
+        QTest::newRow("2-byte characters")
+            << e.repeated(125) + QLatin1String(".txt") << e.repeated(123) + QLatin1String(" (1).txt");
+        const QString decomposed = QString::fromUtf8("e\xCC\x81"); // e and a combining acute accent
+        QTest::newRow("combining accents")
+            << decomposed.repeated(83) + QLatin1String(".txt") << decomposed.repeated(82) + QLatin1String(" (1).txt");
+        QTest::newRow("255-byte hidden file") << QLatin1Char('.') + QString(254, QLatin1Char('b'))
+                                              << QLatin1String(". (1).") + QString(249, QLatin1Char('b'));
         QTest::newRow("non-ASCII") << QString::fromUtf8("Äpfel (1).ödt") << QString::fromUtf8("Äpfel (2).ödt");
     }
 
@@ -77,6 +96,14 @@ private Q_SLOTS:
                                                     << "file (2).txt";
         QTest::newRow("so does a dangling link") << QStringList{ QStringLiteral("file (1).txt@") } << "file.txt"
                                                  << "file (2).txt";
+        QTest::newRow("past the largest int")
+            << QStringList{ QStringLiteral("x (2147483647).txt"), QStringLiteral("x (2147483648).txt"),
+                            QStringLiteral("x (1).txt") }
+            << "x (2147483646).txt"
+            << "x (2147483649).txt";
+        const QString a(247, QLatin1Char('a'));
+        QTest::newRow("at the name limit") << QStringList{ a + QLatin1String(" (1).txt") }
+                                           << a + QLatin1String("aaaa.txt") << a + QLatin1String(" (2).txt");
     }
 
     void suggestName()
@@ -97,6 +124,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(ZFileUtils::suggestName(QUrl::fromLocalFile(dir.path()), oldName), suggestion);
+        QVERIFY2(touch(dir.filePath(suggestion)), "the suggested name cannot be created");
         // Another scheme is not looked at.
         QCOMPARE(ZFileUtils::suggestName(QUrl(QStringLiteral("sftp://host") + dir.path()), oldName),
                  ZFileUtils::makeSuggestedName(oldName));

@@ -10,6 +10,14 @@
 #include <QtCore/qstandardpaths.h>
 #include <QtCore/qsysinfo.h>
 
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+#include <vector>
+
 namespace
 {
 // A lock whose owner is gone may be taken over after this time (for locks
@@ -19,6 +27,177 @@ constexpr int StaleLockTime = 60000;
 QString staleFilesDirectory(const QString &location, const QString &applicationName)
 {
     return location + QLatin1String("/stalefiles/") + applicationName;
+}
+
+template<typename Call>
+auto retryOnSignal(Call call)
+{
+    decltype(call()) result;
+    do {
+        result = call();
+    } while (result == -1 && errno == EINTR);
+    return result;
+}
+
+// Owns one open descriptor.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1)
+        : m_fd(fd)
+    { }
+    Descriptor(Descriptor &&other) noexcept
+        : m_fd(other.release())
+    { }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    Descriptor &operator=(Descriptor &&) = delete;
+    ~Descriptor()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    bool isValid() const { return m_fd >= 0; }
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+// Whether a stale-files directory can hold only what the user or root put
+// there: owned by one of them, and writable by no one else. A sticky
+// world-writable directory is not enough, since anyone may add files to it.
+bool isTrustedDirectory(const struct stat &st)
+{
+    return S_ISDIR(st.st_mode) && (st.st_uid == ::geteuid() || st.st_uid == 0)
+        && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Whether a file is one of the user's own auto-save files: a regular file of
+// the user that no one else may write.
+bool isTrustedFile(const struct stat &st)
+{
+    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Opens the directory @p path, not following a link in its last component.
+Descriptor openDirectory(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return Descriptor(retryOnSignal([&] {
+        return ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }));
+}
+
+// Opens the stale-files directory @p path, not following a link in its last
+// component, when it is trusted; otherwise the descriptor is not valid.
+Descriptor openTrustedDirectory(const QString &path)
+{
+    Descriptor dir = openDirectory(path);
+    struct stat st;
+    if (!dir.isValid() || ::fstat(dir.get(), &st) != 0 || !isTrustedDirectory(st)) {
+        return Descriptor();
+    }
+    return dir;
+}
+
+// Creates the stale-files directory @p path, open to the user alone, and
+// the missing directories above it. A directory of the user's own that group
+// or others may write (made under a permissive umask) loses that right, so
+// that its files count as the user's.
+bool makeStaleFilesDirectory(const QString &path)
+{
+    if (!QDir().mkpath(path.section(QLatin1Char('/'), 0, -2))) {
+        return false;
+    }
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) == 0) {
+        return true;
+    }
+    if (errno != EEXIST) {
+        return false;
+    }
+    const Descriptor dir(retryOnSignal([&] {
+        return ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }));
+    struct stat st;
+    if (dir.isValid() && ::fstat(dir.get(), &st) == 0 && st.st_uid == ::geteuid()
+        && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        ::fchmod(dir.get(), st.st_mode & 07755);
+    }
+    return true;
+}
+
+// Whether the entry @p name of the directory @p dir exists, not following a
+// link, and is a trusted file; @p exists tells whether there is an entry at all.
+bool isTrustedEntry(const Descriptor &dir, const QString &name, bool *exists = nullptr)
+{
+    struct stat st;
+    const bool found = ::fstatat(dir.get(), QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists) {
+        *exists = found || errno != ENOENT;
+    }
+    return found && isTrustedFile(st);
+}
+
+// The flags of open(2) for a QIODevice open mode, without truncation (done
+// only once the opened file has been checked).
+int openFlags(QIODevice::OpenMode mode, bool *truncate)
+{
+    if (mode & (QIODevice::Append | QIODevice::NewOnly)) {
+        mode |= QIODevice::WriteOnly;
+    }
+    const bool writing = mode & QIODevice::WriteOnly;
+    // Writing alone empties the file, as QFile does.
+    *truncate = (mode & QIODevice::Truncate)
+        || (writing && !(mode & (QIODevice::ReadOnly | QIODevice::Append | QIODevice::NewOnly)));
+    int flags = (mode & QIODevice::ReadOnly) ? (writing ? O_RDWR : O_RDONLY) : O_WRONLY;
+    if (writing && !(mode & QIODevice::ExistingOnly)) {
+        flags |= O_CREAT;
+    }
+    if (mode & QIODevice::NewOnly) {
+        flags |= O_EXCL;
+    }
+    if (mode & QIODevice::Append) {
+        flags |= O_APPEND;
+    }
+    return flags;
+}
+
+// Opens the entry @p name of the trusted @p directory with @p openmode, not
+// following a link, when it is a trusted file (or a new one, with @p fresh,
+// made only for the user); otherwise the descriptor is not valid.
+Descriptor openTrustedFile(const Descriptor &directory, const QString &name, QIODevice::OpenMode openmode, bool fresh)
+{
+    bool truncate = false;
+    int flags = openFlags(openmode, &truncate);
+    // A new name has nothing at it yet; anything found there is not ours.
+    if (fresh && (flags & O_CREAT)) {
+        flags |= O_EXCL;
+    }
+    const QByteArray encoded = QFile::encodeName(name);
+    // Not blocking, so that a FIFO in its place is refused instead of waited on.
+    Descriptor file(retryOnSignal([&] {
+        return ::openat(directory.get(), encoded.constData(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                        0600);
+    }));
+    struct stat st;
+    if (!file.isValid() || ::fstat(file.get(), &st) != 0 || !isTrustedFile(st)) {
+        return Descriptor();
+    }
+    const int status = ::fcntl(file.get(), F_GETFL);
+    if (status == -1 || ::fcntl(file.get(), F_SETFL, status & ~O_NONBLOCK) == -1) {
+        return Descriptor();
+    }
+    const auto empty = [&] {
+        return ::ftruncate(file.get(), 0);
+    };
+    if (truncate && retryOnSignal(empty) != 0) {
+        return Descriptor();
+    }
+    return file;
 }
 
 // Whether @p text holds at @p pos the escape of a UTF-8 continuation byte.
@@ -143,8 +322,11 @@ QString ZAutoSaveFileName::encode(const QString &text)
 
 QString ZAutoSaveFileName::make(const QUrl &url, const QString &random)
 {
-    const QString f = encode(url.fileName(QUrl::FullyDecoded));
+    QString f = encode(url.fileName(QUrl::FullyDecoded));
     const QString s = url.scheme();
+    if (f.size() + s.size() > NameBudget) {
+        f.truncate(cutLength(f, FileNameKeep));
+    }
     const QString d = encode(url.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash).path(QUrl::FullyDecoded));
     const qsizetype max = NameBudget - s.size() - f.size();
     // With no room left the directory is kept whole: such a name is too long
@@ -161,11 +343,22 @@ bool ZAutoSaveFileName::split(const QString &name, const QString &encodedFileNam
     const QStringView marker = QStringView(name).right(MarkerLength);
     qsizetype end = -1;
     if (!encodedFileName.isNull()) {
-        if (!name.startsWith(encodedFileName)
-            || QStringView(name).mid(encodedFileName.size()).left(MarkerLength) != marker) {
-            return false;
+        const auto followedByMarker = [&](qsizetype length) {
+            return QStringView(name).mid(length, MarkerLength) == marker;
+        };
+        if (name.startsWith(encodedFileName) && followedByMarker(encodedFileName.size())) {
+            end = encodedFileName.size();
+        } else {
+            // A file name too long to keep beside the scheme was cut.
+            const qsizetype kept = cutLength(encodedFileName, FileNameKeep);
+            const qsizetype underscore = schemeEnd(name, kept + MarkerLength);
+            if (kept == encodedFileName.size() || !name.startsWith(QStringView(encodedFileName).left(kept))
+                || !followedByMarker(kept) || underscore < 0
+                || encodedFileName.size() + (underscore - kept - MarkerLength) <= NameBudget) {
+                return false;
+            }
+            end = kept;
         }
-        end = encodedFileName.size();
     } else {
         // The marker may occur inside the file name too. The real end of the
         // file name is followed by the scheme, "_" and the directory; failing
@@ -243,14 +436,15 @@ void ZAutoSaveFile::setManagedFile(const QUrl &filename)
 
 bool ZAutoSaveFile::open(OpenMode openmode)
 {
-    if (d->managedFile.isEmpty()) {
+    if (d->managedFile.isEmpty() || !(openmode & (ReadWrite | Append | NewOnly))) {
         return false;
     }
     QString path;
-    if (d->nameChanged) {
+    const bool fresh = d->nameChanged;
+    if (fresh) {
         const QString directory = staleFilesDirectory(
             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), QCoreApplication::applicationName());
-        if (!QDir().mkpath(directory)) {
+        if (!makeStaleFilesDirectory(directory)) {
             return false;
         }
         path = directory + QLatin1Char('/')
@@ -260,6 +454,24 @@ bool ZAutoSaveFile::open(OpenMode openmode)
     }
     d->nameChanged = false;
     setFileName(path);
+
+    // Everything below goes through the directory that was checked, so that
+    // no one else can put a link or a file of their own in the way.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString directoryPath = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+    const QString name = path.mid(slash + 1);
+    const Descriptor directory = openTrustedDirectory(directoryPath);
+    if (!directory.isValid()) {
+        qCWarning(ZW_COMMONS_LOG) << "Not a trusted stale-files directory:" << directoryPath;
+        return false;
+    }
+    // QLockFile reads a lock file that is there to learn its owner: it must be
+    // the user's own regular file.
+    bool lockExists = false;
+    if (!isTrustedEntry(directory, name + QLatin1String(".lock"), &lockExists) && lockExists) {
+        qCWarning(ZW_COMMONS_LOG) << "Not a trusted lock file:" << path + QLatin1String(".lock");
+        return false;
+    }
 
     if (!d->lock) {
         d->lock = std::make_unique<QLockFile>(path + QLatin1String(".lock"));
@@ -272,13 +484,31 @@ bool ZAutoSaveFile::open(OpenMode openmode)
         qCWarning(ZW_COMMONS_LOG) << "Could not lock file:" << path;
         return false;
     }
-    if (!QFile::open(openmode)) {
+    Descriptor file = openTrustedFile(directory, name, openmode, fresh);
+    if (!file.isValid() || !QFile::open(file.get(), openmode, AutoCloseHandle)) {
         if (lockedNow) {
             d->lock->unlock();
         }
         return false;
     }
+    file.release();
+    d->openedPath = path;
     return true;
+}
+
+QString ZAutoSaveFile::fileName() const
+{
+    return d->openedPath.isEmpty() ? QFile::fileName() : d->openedPath;
+}
+
+void ZAutoSaveFile::close()
+{
+    QFile::close();
+    // A file opened through its descriptor has no name in QFile; giving it
+    // back lets QFile's own operations (remove, exists, reopening) find it.
+    if (!d->openedPath.isEmpty()) {
+        QFile::setFileName(std::exchange(d->openedPath, QString()));
+    }
 }
 
 void ZAutoSaveFile::releaseLock()
@@ -300,19 +530,33 @@ QList<ZAutoSaveFile *> ZAutoSaveFile::staleFiles(const QUrl &url, const QString 
     const QString application = applicationName.isEmpty() ? QCoreApplication::applicationName() : applicationName;
 
     struct Entry {
-        QString directory;
+        std::size_t directory; // index into directories
         QString name;
     };
+    struct Directory {
+        QString path;
+        Descriptor descriptor;
+    };
+    std::vector<Directory> directories;
     QList<Entry> entries;
     const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
     for (const QString &location : locations) {
         const QDir dir(staleFilesDirectory(location, application));
         const QString absolute = dir.absolutePath();
         qCDebug(ZW_COMMONS_LOG) << "Looking in" << absolute;
+        // A shared data location may be writable by other users, who could
+        // put files or links there in the names of this user's documents.
+        Descriptor trusted = openTrustedDirectory(absolute);
+        if (!trusted.isValid()) {
+            continue;
+        }
+        directories.push_back({ absolute, std::move(trusted) });
         // Hidden ones too: the auto-save file of a document named ".foo" starts with a dot.
         const QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
         for (const QString &name : names) {
-            entries.append({ absolute, name });
+            if (!name.endsWith(QLatin1String(".lock"))) {
+                entries.append({ directories.size() - 1, name });
+            }
         }
     }
 
@@ -322,9 +566,7 @@ QList<ZAutoSaveFile *> ZAutoSaveFile::staleFiles(const QUrl &url, const QString 
 
     QList<ZAutoSaveFile *> result;
     for (const Entry &entry : std::as_const(entries)) {
-        if (entry.name.endsWith(QLatin1String(".lock"))) {
-            continue;
-        }
+        const Directory &directory = directories[entry.directory];
         ZAutoSaveFileName::Parts parts;
         const bool split = ZAutoSaveFileName::split(entry.name, encodedFileName, &parts);
         QUrl document = url;
@@ -335,8 +577,13 @@ QList<ZAutoSaveFile *> ZAutoSaveFile::staleFiles(const QUrl &url, const QString 
                 continue;
             }
         }
+        // Checked last, for the names that are kept: the listing followed links.
+        if (!isTrustedEntry(directory.descriptor, entry.name)) {
+            qCDebug(ZW_COMMONS_LOG) << "Skipping" << entry.name << "not a regular file of the user's own";
+            continue;
+        }
         auto *file = new ZAutoSaveFile(document);
-        file->setFileName(entry.directory + QLatin1Char('/') + entry.name);
+        file->setFileName(directory.path + QLatin1Char('/') + entry.name);
         file->d->nameChanged = false;
         result.append(file);
     }

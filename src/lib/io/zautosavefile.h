@@ -69,11 +69,29 @@ public:
      * taken before the file is opened, so a mode that truncates never touches
      * a file that another running instance holds.
      *
+     * Only the user's own files are opened: the stale-files directory must be
+     * owned by the user or root and writable by neither group nor others, a
+     * lock file there must be a regular file of the user, and the auto-save
+     * file itself is opened without following a link and must be a regular
+     * file of the user that group and others cannot write. A new auto-save
+     * file is created readable and writable by the user alone, its directory
+     * open to the user alone; a stale-files directory of the user's own that
+     * group or others may write loses that right.
+     *
      * Returns false when there is no managed file, the directory cannot be
-     * created, the file cannot be opened, or its lock is held by another
-     * running instance (then the warning "Could not lock file:" is logged).
+     * created or is not trusted, the file cannot be opened or is not the
+     * user's own, or its lock is held by another running instance (then the
+     * warning "Could not lock file:" is logged).
      */
     bool open(OpenMode openmode) override;
+
+    /**
+     * The path of the auto-save file, also while it is open (the file is
+     * opened through a checked descriptor, see open()).
+     */
+    QString fileName() const override;
+    /** Closes the file; the lock stays held and a later open() reopens the same file. */
+    void close() override;
 
     /**
      * Gives up the lock if this object holds it: the auto-save file is
@@ -87,6 +105,11 @@ public:
      * application @p applicationName (the running application's name when
      * empty), from every generic data location.
      *
+     * Only regular files owned by the user that group and others cannot
+     * write count, and only in stale-files directories owned by the user or
+     * root that group and others cannot write: a data location shared with
+     * other users may hold their files or links under this user's names.
+     *
      * The objects are new, without parent, and owned by the caller. Their
      * managed file is @p url, or, when @p url is empty, a URL with no scheme
      * whose path is rebuilt from the file's name (the directory part of very
@@ -99,6 +122,12 @@ public:
      * file holds at most 231 characters of encoded file name, scheme and
      * directory; of a very deep directory only the leading part is kept, and
      * a name cut so matches every document whose directory starts with it.
+     * An encoded file name that leaves no room for the scheme within those
+     * 231 characters is itself cut, to its leading 160 characters or fewer
+     * (whole characters); such a name matches the documents whose encoded
+     * file name, cut the same way, gives the same leading part. So every
+     * auto-save file name, and its lock file's, stays within the 255 bytes
+     * that file systems allow, for schemes of up to 71 characters.
      */
     static QList<ZAutoSaveFile *> staleFiles(const QUrl &url, const QString &applicationName = QString());
     /** All stale auto-save files of @p applicationName: staleFiles() with an empty URL. */

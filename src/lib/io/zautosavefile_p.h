@@ -10,10 +10,14 @@
 // The name of an auto-save file: the encoded file name f, the last 3
 // characters of the random part j, the scheme s, "_", the encoded directory d
 // (cut so that f, s and d hold at most NameBudget characters), and j.
+// When f and s alone exceed NameBudget, f is cut to at most FileNameKeep
+// characters first, so that the name (at most NameBudget + 12 characters)
+// and its lock file's stay within the file-name limit.
 // Stale files of earlier runs carry this format, so it never changes.
 namespace ZAutoSaveFileName
 {
 constexpr int NameBudget = 231;
+constexpr int FileNameKeep = 160;
 constexpr int RandomLength = 8;
 constexpr int MarkerLength = 3;
 
@@ -31,9 +35,11 @@ struct Parts {
 };
 // Finds the parts of @p name. With @p encodedFileName given, only a name that
 // starts with it, followed by the name's own last 3 characters, is taken
-// apart (otherwise the result is false); without, the file name ends at the
-// first occurrence of those 3 characters that a scheme and "_" follow, or at
-// the first occurrence at all.
+// apart (otherwise the result is false), or a name that starts with its cut
+// to FileNameKeep followed by those 3 characters and a scheme too long to
+// have kept it whole; without, the file name ends at the first occurrence of
+// those 3 characters that a scheme and "_" follow, or at the first
+// occurrence at all.
 bool split(const QString &name, const QString &encodedFileName, Parts *parts);
 } // namespace ZAutoSaveFileName
 
@@ -48,6 +54,9 @@ public:
     QUrl managedFile;
     std::unique_ptr<QLockFile> lock;
     bool nameChanged = false;
+    // The path of the file while it is open: QFile, given the descriptor
+    // that was checked, no longer knows it.
+    QString openedPath;
 };
 
 #endif

@@ -52,6 +52,11 @@ bool ZBackup::simpleBackupFile(const QString &filename, const QString &backupDir
 bool ZBackup::numberedBackupFile(const QString &filename, const QString &backupDir, const QString &backupExtension,
                                  unsigned int maxBackups)
 {
+    // Without an extension every "name.N" beside the file would count as a
+    // backup, and the user's own "app.2024" would be deleted as one.
+    if (backupExtension.isEmpty()) {
+        return false;
+    }
     const QFileInfo info(filename);
     const QString name = info.fileName();
     const QString stem

@@ -38,6 +38,13 @@ ZW6COMMONS_EXPORT bool simpleBackupFile(const QString &filename, const QString &
  * (with @p maxBackups 0, only the new one). Files whose number does not
  * parse are left alone.
  *
+ * @p backupExtension must not be empty: without it, any file named
+ * @p filename + "." + a number (a user's "app.2024" beside "app") would be
+ * taken for a backup. An empty extension makes the call return false at
+ * once, touching nothing. With an extension, a file named like backup i is
+ * taken for one, even when it is rather the simple backup of another file
+ * ("report.2024~" beside "report" and "report.2024").
+ *
  * Returns whether the copy was made. When it cannot be made, nothing is
  * deleted or moved. Failures to delete or move an old backup are ignored.
  */

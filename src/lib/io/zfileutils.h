@@ -20,8 +20,15 @@ namespace ZFileUtils
  * name ("archive.tar.gz" gives "archive (1).tar.gz"), otherwise the part from
  * the last dot on. A name whose only dot is its first character keeps the
  * whole name as suffix (".bashrc" gives ". (1).bashrc"). A number is looked
- * for only in the part before the suffix: its last "(n)" becomes "(n+1)";
- * without one, " (1)" is appended to that part.
+ * for only in the part before the suffix: its last "(n)" becomes "(n+1)",
+ * however many digits n has (numbering never starts again at 1); without
+ * one, " (1)" is appended to that part.
+ *
+ * The suggestion is a name that can be created: when it would exceed the
+ * 255 bytes (in the file-name encoding) of a file name, the text before the
+ * number is shortened at its end, by whole characters and keeping its first
+ * one, and if that is not enough the suffix too. Returns an empty string when
+ * not even that gives a short enough name (a number of some 250 digits).
  */
 ZW6COMMONS_EXPORT QString makeSuggestedName(const QString &oldName);
 
@@ -30,7 +37,8 @@ ZW6COMMONS_EXPORT QString makeSuggestedName(const QString &oldName);
  * not taken in the local directory @p baseURL: while an entry of that name
  * exists there (a file, a directory or a symbolic link, even a dangling one),
  * the next suggestion is made from it. For a @p baseURL that is not a local
- * file URL the first suggestion is returned unchecked.
+ * file URL the first suggestion is returned unchecked. Empty when
+ * makeSuggestedName() gives no name.
  */
 ZW6COMMONS_EXPORT QString suggestName(const QUrl &baseURL, const QString &oldName);
 
