@@ -78,7 +78,7 @@ private Q_SLOTS:
                                       QStringLiteral("key") },
                                     QStringLiteral("C"), QByteArrayLiteral("value"), environment);
         ZW6_VERIFY_TOOL_RUN(run, 1, QStringLiteral("^$"),
-                            QStringLiteral("\nzcommons: \"key\" could only be kept in memory of this process, "
+                            QStringLiteral("^zcommons: \"key\" could only be kept in memory of this process, "
                                            "not in the cache file [^\n]*/nowhere\\.zcache\n$"));
     }
 

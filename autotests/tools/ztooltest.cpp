@@ -40,8 +40,27 @@ void ZToolTest::run_data()
                                                << QStringLiteral("^zcommons: unbekannter Befehl \"frobnicate\";");
     QTest::newRow("extra argument") << "C" << QStringList{ QStringLiteral("info"), QStringLiteral("x") } << 1
                                     << QStringLiteral("^zcommons: info takes no arguments\\n$");
-    QTest::newRow("unknown option") << "C" << QStringList{ QStringLiteral("info"), QStringLiteral("--bogus") } << 1
-                                    << QStringLiteral("^zcommons: Unknown option 'bogus'.\\n$");
+    // A wrong option is said in the tool's own form, with where to look.
+    QTest::newRow("unknown option") << "C" << QStringList{ QStringLiteral("random"), QStringLiteral("--bogus") } << 1
+                                    << QStringLiteral("^zcommons: unknown option --bogus \\(see zcommons help random\\)\\n$");
+    QTest::newRow("unknown short option")
+        << "C" << QStringList{ QStringLiteral("info"), QStringLiteral("-x") } << 1
+        << QStringLiteral("^zcommons: unknown option -x \\(see zcommons help info\\)\\n$");
+    QTest::newRow("unknown option of an action")
+        << "C" << QStringList{ QStringLiteral("format"), QStringLiteral("size"), QStringLiteral("--bogus"), QStringLiteral("1") } << 1
+        << QStringLiteral("^zcommons: unknown option --bogus \\(see zcommons format size --help\\)\\n$");
+    // A negative number where a number is meant is that number, which the
+    // range then answers.
+    QTest::newRow("negative length") << "C" << QStringList{ QStringLiteral("random"), QStringLiteral("-1") } << 1
+                                     << QStringLiteral("^zcommons: the length must be a whole number from 1 to 9223372036854775807, not \"-1\"\\n$");
+    QTest::newRow("negative user id") << "C" << QStringList{ QStringLiteral("user"), QStringLiteral("-1") } << 1
+                                      << QStringLiteral("^zcommons: unknown user \"-1\"\\n$");
+    QTest::newRow("precision out of range")
+        << "C" << QStringList{ QStringLiteral("format"), QStringLiteral("size"), QStringLiteral("--precision"), QStringLiteral("2147483647"), QStringLiteral("1") } << 1
+        << QStringLiteral("^zcommons: --precision must be a whole number from 0 to 16, not \"2147483647\"\\n$");
+    QTest::newRow("precision at its end")
+        << "C" << QStringList{ QStringLiteral("format"), QStringLiteral("decimal"), QStringLiteral("--precision"), QStringLiteral("16"), QStringLiteral("1500") } << 0
+        << QStringLiteral("^1\\.5000000000000000 seconds\\n$");
     QTest::newRow("help lists commands") << "C" << QStringList{ QStringLiteral("--help") } << 0
                                          << QStringLiteral("Commands:\\n(  [^\\n]*\\n)*  info +Shows");
     // Each command's help shows its own usage, however it is asked for.
@@ -63,6 +82,10 @@ void ZToolTest::run_data()
     QTest::newRow("usage of a format action")
         << "C" << QStringList{ QStringLiteral("format"), QStringLiteral("size"), QStringLiteral("--help") } << 0
         << QStringLiteral("^Usage: zcommons format size \\[options\\] BYTES\\n");
+    // The exit statuses are part of each command's usage.
+    QTest::newRow("exit statuses in the usage")
+        << "C" << QStringList{ QStringLiteral("help"), QStringLiteral("fuzzy") } << 0
+        << QStringLiteral("\\n\\nExit status:\\n  0    success\\n  1    no line matches, or a failure\\n$");
     QTest::newRow("help of an unknown command")
         << "C" << QStringList{ QStringLiteral("help"), QStringLiteral("nope") } << 1
         << QStringLiteral("^zcommons: unknown command \"nope\";[^\\n]*\\n$");
@@ -73,10 +96,10 @@ void ZToolTest::run_data()
     QTest::newRow("no --help-all offered") << "C" << QStringList{ QStringLiteral("info"), QStringLiteral("--help") }
                                            << 0 << QStringLiteral("^(?![\\s\\S]*help-all)");
     QTest::newRow("no --help-all") << "C" << QStringList{ QStringLiteral("--help-all") } << 1
-                                   << QStringLiteral("^zcommons: Unknown option 'help-all'\\.\\n$");
+                                   << QStringLiteral("^zcommons: unknown option --help-all \\(see zcommons --help\\)\\n$");
     QTest::newRow("no --help-all for a command")
         << "C" << QStringList{ QStringLiteral("random"), QStringLiteral("--help-all") } << 1
-        << QStringLiteral("^zcommons: Unknown option 'help-all'\\.\\n$");
+        << QStringLiteral("^zcommons: unknown option --help-all \\(see zcommons help random\\)\\n$");
     // Qt's own texts of the help come from Qt's catalogue.
     QTest::newRow("usage in German") << "de_DE.UTF-8"
                                      << QStringList{ QStringLiteral("license"), QStringLiteral("--help") } << 0

@@ -37,29 +37,26 @@ int stats(ZSharedDataCache &cache)
     return 0;
 }
 
-int runCache(const QStringList &arguments)
+CommandUsage cacheUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(ZCommonsTool::tr("Shows and changes a shared data cache."));
-    parser.addPositionalArgument(QStringLiteral("name"), ZCommonsTool::tr("The name of the cache."),
-                                 QStringLiteral("NAME"));
-    parser.addPositionalArgument(QStringLiteral("action"),
-                                 ZCommonsTool::tr("stats, insert KEY (value from standard input), find KEY (value to "
-                                                  "standard output), clear or delete."),
-                                 QStringLiteral("ACTION [KEY]"));
-    const QCommandLineOption sizeOption(QStringLiteral("size"),
-                                        ZCommonsTool::tr("The size in bytes of a cache that insert creates."),
-                                        QStringLiteral("bytes"), QStringLiteral("0"));
-    const QCommandLineOption itemSizeOption(
-        QStringLiteral("item-size"),
-        ZCommonsTool::tr("The expected item size in bytes of a cache that insert creates."), QStringLiteral("bytes"),
-        QStringLiteral("0"));
-    parser.addOption(sizeOption);
-    parser.addOption(itemSizeOption);
+    return { ZCommonsTool::tr("Shows and changes a shared data cache."),
+             { { QStringLiteral("size"), ZCommonsTool::tr("The size in bytes of a cache that insert creates."),
+                 QStringLiteral("BYTES"), QStringLiteral("0") },
+               { QStringLiteral("item-size"),
+                 ZCommonsTool::tr("The expected item size in bytes of a cache that insert creates."),
+                 QStringLiteral("BYTES"), QStringLiteral("0") } },
+             { { QStringLiteral("NAME"), ZCommonsTool::tr("The name of the cache."), QString() },
+               { QStringLiteral("ACTION"),
+                 ZCommonsTool::tr("stats, insert KEY (value from standard input), find KEY (value to standard "
+                                  "output), clear or delete."),
+                 QString() },
+               { QStringLiteral("KEY"), ZCommonsTool::tr("The key of the item that insert or find works on."),
+                 QStringLiteral("[KEY]") } } };
+}
+
+int runCache(const QCommandLineParser &parser)
+{
     int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() < 2) {
@@ -79,12 +76,12 @@ int runCache(const QStringList &arguments)
     }
     const uint maxSize = std::numeric_limits<uint>::max();
     const std::optional<qulonglong> size
-        = Tool::wholeNumber(parser.value(sizeOption), 0, maxSize, QStringLiteral("--size"), &status);
+        = Tool::wholeNumber(parser.value(QStringLiteral("size")), 0, maxSize, QStringLiteral("--size"), &status);
     if (!size) {
         return status;
     }
     const std::optional<qulonglong> itemSize
-        = Tool::wholeNumber(parser.value(itemSizeOption), 0, maxSize, QStringLiteral("--item-size"), &status);
+        = Tool::wholeNumber(parser.value(QStringLiteral("item-size")), 0, maxSize, QStringLiteral("--item-size"), &status);
     if (!itemSize) {
         return status;
     }
@@ -143,4 +140,4 @@ int runCache(const QStringList &arguments)
 } // namespace
 
 ZCOMMONS_REGISTER_COMMAND(cache, "cache", QT_TRANSLATE_NOOP("ZCommonsTool", "Shows and changes a shared data cache."),
-                          runCache);
+                          cacheUsage, runCache);

@@ -18,17 +18,16 @@ struct Candidate {
     QByteArray line;
 };
 
-int runFuzzy(const QStringList &arguments)
+CommandUsage fuzzyUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        ZCommonsTool::tr("Prints the lines of standard input that match the pattern, best first, each after its "
-                         "score and a tab. Exits with 1 when no line matches."));
-    parser.addPositionalArgument(QStringLiteral("PATTERN"), ZCommonsTool::tr("The characters to look for, in order."));
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
+    return { ZCommonsTool::tr("Prints the lines of standard input that match the pattern, best first, each after its "
+                              "score and a tab. Exits with 1 when no line matches."),
+             {},
+             { { QStringLiteral("PATTERN"), ZCommonsTool::tr("The characters to look for, in order."), QString() } } };
+}
+
+int runFuzzy(const QCommandLineParser &parser)
+{
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1) {
         return Tool::fail(ZCommonsTool::tr("fuzzy takes exactly one pattern"));
@@ -72,4 +71,5 @@ int runFuzzy(const QStringList &arguments)
 ZCOMMONS_REGISTER_COMMAND(fuzzy, "fuzzy",
                           QT_TRANSLATE_NOOP("ZCommonsTool",
                                             "Filters and ranks lines of standard input by a fuzzy pattern."),
-                          runFuzzy);
+                          fuzzyUsage, runFuzzy,
+                          { { 1, QT_TRANSLATE_NOOP("ZCommonsTool", "no line matches, or a failure") } });

@@ -11,17 +11,15 @@ void printProcesses(const QList<ZProcessList::ZProcessInfo> &processes);
 
 namespace
 {
-int runLsof(const QStringList &arguments)
+CommandUsage lsofUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        ZCommonsTool::tr("Lists the processes that have the directory, or files in it, open (through lsof)."));
-    parser.addPositionalArgument(QStringLiteral("directory"), ZCommonsTool::tr("The directory to look at."),
-                                 QStringLiteral("DIRECTORY"));
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
+    return { ZCommonsTool::tr("Lists the processes that have the directory, or files in it, open (through lsof)."),
+             {},
+             { { QStringLiteral("DIRECTORY"), ZCommonsTool::tr("The directory to look at."), QString() } } };
+}
+
+int runLsof(const QCommandLineParser &parser)
+{
     // An empty name would look at the current directory instead.
     if (parser.positionalArguments().size() != 1 || parser.positionalArguments().first().isEmpty()) {
         return Tool::fail(ZCommonsTool::tr("lsof takes exactly one directory"));
@@ -36,4 +34,4 @@ int runLsof(const QStringList &arguments)
 } // namespace
 
 ZCOMMONS_REGISTER_COMMAND(lsof, "lsof", QT_TRANSLATE_NOOP("ZCommonsTool", "Lists the processes that have files open in a directory."),
-                          runLsof);
+                          lsofUsage, runLsof);

@@ -10,17 +10,16 @@
 
 namespace
 {
-int runOsRelease(const QStringList &arguments)
+CommandUsage osReleaseUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(ZCommonsTool::tr("Shows the fields of an os-release file."));
-    parser.addPositionalArgument(QStringLiteral("file"),
-                                 ZCommonsTool::tr("The file to read; the system's own when omitted."),
-                                 QStringLiteral("[FILE]"));
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
+    return { ZCommonsTool::tr("Shows the fields of an os-release file."),
+             {},
+             { { QStringLiteral("FILE"), ZCommonsTool::tr("The file to read; the system's own when omitted."),
+                 QStringLiteral("[FILE]") } } };
+}
+
+int runOsRelease(const QCommandLineParser &parser)
+{
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {
         return Tool::fail(ZCommonsTool::tr("os-release takes at most one file"));
@@ -65,14 +64,13 @@ int runOsRelease(const QStringList &arguments)
     Tool::outTable(rows);
     return 0;
 }
+} // namespace
 
-QString osName()
+QString Info::operatingSystem()
 {
     return ZOSRelease().prettyName();
 }
-} // namespace
 
 ZCOMMONS_REGISTER_COMMAND(osrelease, "os-release",
                           QT_TRANSLATE_NOOP("ZCommonsTool", "Shows the operating system's identification."),
-                          runOsRelease);
-ZCOMMONS_REGISTER_INFO(osrelease, 50, QT_TRANSLATE_NOOP("ZCommonsTool", "Operating system"), osName);
+                          osReleaseUsage, runOsRelease);

@@ -83,22 +83,18 @@ int missingDirectory(const QString &directory)
     return Tool::fail(message);
 }
 
-int runPlugins(const QStringList &arguments)
+CommandUsage pluginsUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        ZCommonsTool::tr("Lists the plug-ins of a plug-in directory, such as zw6/parts, found in the library paths "
-                         "and among the static plug-ins."));
-    parser.addPositionalArgument(QStringLiteral("DIRECTORY"),
-                                 ZCommonsTool::tr("The plug-in directory, or an absolute path of a folder whose "
-                                                  "plug-ins to list."));
-    const QCommandLineOption idOption(QStringLiteral("id"), ZCommonsTool::tr("Show only the plug-in with this id."),
-                                      QStringLiteral("id"));
-    parser.addOption(idOption);
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
+    return { ZCommonsTool::tr("Lists the plug-ins of a plug-in directory, such as zw6/parts, found in the library "
+                              "paths and among the static plug-ins."),
+             { { QStringLiteral("id"), ZCommonsTool::tr("Show only the plug-in with this id."), QStringLiteral("ID") } },
+             { { QStringLiteral("DIRECTORY"),
+                 ZCommonsTool::tr("The plug-in directory, or an absolute path of a folder whose plug-ins to list."),
+                 QString() } } };
+}
+
+int runPlugins(const QCommandLineParser &parser)
+{
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1) {
         return Tool::fail(ZCommonsTool::tr("plugins takes one plug-in directory"));
@@ -110,8 +106,8 @@ int runPlugins(const QStringList &arguments)
     }
 
     QList<ZPluginMetaData> plugins;
-    if (parser.isSet(idOption)) {
-        const QString id = parser.value(idOption);
+    if (parser.isSet(QStringLiteral("id"))) {
+        const QString id = parser.value(QStringLiteral("id"));
         if (absolute) {
             for (const ZPluginMetaData &plugin : pluginsInFolder(directory)) {
                 if (plugin.pluginId() == id) {
@@ -138,4 +134,4 @@ int runPlugins(const QStringList &arguments)
 } // namespace
 
 ZCOMMONS_REGISTER_COMMAND(plugins, "plugins",
-                          QT_TRANSLATE_NOOP("ZCommonsTool", "Lists the plug-ins of a plug-in directory."), runPlugins);
+                          QT_TRANSLATE_NOOP("ZCommonsTool", "Lists the plug-ins of a plug-in directory."), pluginsUsage, runPlugins);

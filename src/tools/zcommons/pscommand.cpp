@@ -30,23 +30,22 @@ void printProcessTable(const QList<ZProcessList::ZProcessInfo> &processes)
     }
 }
 
-int runPs(const QStringList &arguments)
+CommandUsage psUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(ZCommonsTool::tr("Lists the running processes: id, owner, name and command line."));
-    const QCommandLineOption userOption(QStringLiteral("user"), ZCommonsTool::tr("Lists only the processes of this user."),
-                                        ZCommonsTool::tr("name"));
-    parser.addOption(userOption);
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
+    return { ZCommonsTool::tr("Lists the running processes: id, owner, name and command line."),
+             { { QStringLiteral("user"), ZCommonsTool::tr("Lists only the processes of this user (a name or a user id)."),
+                 QStringLiteral("USER") } },
+             {} };
+}
+
+int runPs(const QCommandLineParser &parser)
+{
     if (!parser.positionalArguments().isEmpty()) {
         return Tool::fail(ZCommonsTool::tr("ps takes no arguments"));
     }
     QList<ZProcessList::ZProcessInfo> processes = ZProcessList::processInfoList();
-    if (parser.isSet(userOption)) {
-        const QString user = parser.value(userOption);
+    if (parser.isSet(QStringLiteral("user"))) {
+        const QString user = parser.value(QStringLiteral("user"));
         processes.erase(std::remove_if(processes.begin(), processes.end(),
                                        [&user](const ZProcessList::ZProcessInfo &info) { return info.user() != user; }),
                         processes.end());
@@ -58,7 +57,8 @@ int runPs(const QStringList &arguments)
 }
 } // namespace
 
-ZCOMMONS_REGISTER_COMMAND(ps, "ps", QT_TRANSLATE_NOOP("ZCommonsTool", "Lists the running processes."), runPs);
+ZCOMMONS_REGISTER_COMMAND(ps, "ps", QT_TRANSLATE_NOOP("ZCommonsTool", "Lists the running processes."), psUsage,
+                          runPs);
 
 // The lsof command prints its result with the same table.
 namespace Tool

@@ -13,63 +13,53 @@ struct EnvironmentEdit {
     QString text;
 };
 
-// The --env and --unset options in the order given, which the parser does
-// not keep across the two options.
-QList<EnvironmentEdit> environmentEdits(const QStringList &arguments)
+// The --env and --unset options in the order given: the parser names each
+// option where it was found and keeps each option's values in order.
+QList<EnvironmentEdit> environmentEdits(const QCommandLineParser &parser)
 {
     QList<EnvironmentEdit> edits;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &arg = arguments.at(i);
-        if (arg == QLatin1String("--")) {
-            break;
-        }
-        for (const auto &[name, set] : { std::pair{ QLatin1String("--env"), true }, std::pair{ QLatin1String("--unset"), false } }) {
-            if (arg == name && i + 1 < arguments.size()) {
-                edits.append({ set, arguments.at(++i) });
-            } else if (arg.startsWith(name + u'=')) {
-                edits.append({ set, arg.mid(name.size() + 1) });
-            }
-        }
-        if (arg == QLatin1String("--timeout")) {
-            ++i;
+    const QStringList envValues = parser.values(QStringLiteral("env"));
+    const QStringList unsetValues = parser.values(QStringLiteral("unset"));
+    qsizetype env = 0;
+    qsizetype unset = 0;
+    for (const QString &name : parser.optionNames()) {
+        if (name == QLatin1String("env") && env < envValues.size()) {
+            edits.append({ true, envValues.at(env++) });
+        } else if (name == QLatin1String("unset") && unset < unsetValues.size()) {
+            edits.append({ false, unsetValues.at(unset++) });
         }
     }
     return edits;
 }
 
-int runRun(const QStringList &arguments)
+CommandUsage runUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        ZCommonsTool::tr("Runs a command and ends with its exit status: 255 when it crashed, 254 when it did not end in "
-                         "time or could not be started."));
-    const QCommandLineOption envOption(QStringLiteral("env"), ZCommonsTool::tr("Sets a variable in the command's environment."),
-                                       ZCommonsTool::tr("name=value"));
-    const QCommandLineOption unsetOption(QStringLiteral("unset"),
-                                         ZCommonsTool::tr("Removes a variable from the command's environment."),
-                                         ZCommonsTool::tr("name"));
-    const QCommandLineOption clearOption(QStringLiteral("clear-env"),
-                                         ZCommonsTool::tr("Starts from an empty environment."));
-    const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
-                                           ZCommonsTool::tr("Stops the command after this many milliseconds."),
-                                           ZCommonsTool::tr("milliseconds"));
-    parser.addOptions({ envOption, unsetOption, clearOption, timeoutOption });
-    parser.addPositionalArgument(QStringLiteral("command"),
-                                 ZCommonsTool::tr("The program and its arguments, after \"--\"; a single argument is "
-                                                  "read as a shell command line."),
-                                 QStringLiteral("-- COMMAND..."));
+    return { ZCommonsTool::tr("Runs a command and ends with its exit status: 255 when it crashed, 254 when it did not "
+                              "end in time or could not be started."),
+             { { QStringLiteral("env"), ZCommonsTool::tr("Sets a variable in the command's environment."),
+                 QStringLiteral("NAME=VALUE") },
+               { QStringLiteral("unset"), ZCommonsTool::tr("Removes a variable from the command's environment."),
+                 QStringLiteral("NAME") },
+               { QStringLiteral("clear-env"), ZCommonsTool::tr("Starts from an empty environment.") },
+               { QStringLiteral("timeout"), ZCommonsTool::tr("Stops the command after this many milliseconds."),
+                 QStringLiteral("MILLISECONDS") } },
+             { { QStringLiteral("COMMAND"),
+                 ZCommonsTool::tr("The program and its arguments, after \"--\"; a single argument is read as a "
+                                  "shell command line."),
+                 QStringLiteral("-- COMMAND...") } } };
+}
+
+int runRun(const QCommandLineParser &parser)
+{
     int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
     const QStringList command = parser.positionalArguments();
     if (command.isEmpty()) {
         return Tool::fail(ZCommonsTool::tr("run needs a command"));
     }
     int timeout = -1;
-    if (parser.isSet(timeoutOption)) {
+    if (parser.isSet(QStringLiteral("timeout"))) {
         const std::optional<qulonglong> value = Tool::wholeNumber(
-            parser.value(timeoutOption), 0, std::numeric_limits<int>::max(), QStringLiteral("--timeout"), &status);
+            parser.value(QStringLiteral("timeout")), 0, std::numeric_limits<int>::max(), QStringLiteral("--timeout"), &status);
         if (!value) {
             return status;
         }
@@ -77,10 +67,10 @@ int runRun(const QStringList &arguments)
     }
 
     ZProcess process;
-    if (parser.isSet(clearOption)) {
+    if (parser.isSet(QStringLiteral("clear-env"))) {
         process.clearEnvironment();
     }
-    const QList<EnvironmentEdit> edits = environmentEdits(arguments);
+    const QList<EnvironmentEdit> edits = environmentEdits(parser);
     for (const EnvironmentEdit &edit : edits) {
         if (!edit.set) {
             process.unsetEnv(edit.text);
@@ -109,4 +99,7 @@ int runRun(const QStringList &arguments)
 } // namespace
 
 ZCOMMONS_REGISTER_COMMAND(run, "run", QT_TRANSLATE_NOOP("ZCommonsTool", "Runs a command with an edited environment."),
-                          runRun);
+                          runUsage, runRun,
+                          { { 1, QT_TRANSLATE_NOOP("ZCommonsTool", "the command failed, or the command's own status 1") },
+                            { 254, QT_TRANSLATE_NOOP("ZCommonsTool", "the command did not end in time or could not be started") },
+                            { 255, QT_TRANSLATE_NOOP("ZCommonsTool", "the command crashed") } });

@@ -55,17 +55,17 @@ QString signalText(int number)
     return QStringLiteral("%1 (%2): %3").arg(name).arg(number).arg(QString::fromLocal8Bit(strsignal(number)));
 }
 
-int runSignals(const QStringList &arguments)
+CommandUsage signalsUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        ZCommonsTool::tr("Waits for the given signals and prints each one that arrives; SIGINT (Ctrl+C) ends."));
-    parser.addPositionalArgument(QStringLiteral("signal"), ZCommonsTool::tr("A signal name (USR1, SIGTERM) or number."),
-                                 QStringLiteral("SIGNAL..."));
+    return { ZCommonsTool::tr("Waits for the given signals and prints each one that arrives; SIGINT (Ctrl+C) ends."),
+             {},
+             { { QStringLiteral("SIGNAL"), ZCommonsTool::tr("A signal name (USR1, SIGTERM) or number."),
+                 QStringLiteral("SIGNAL...") } } };
+}
+
+int runSignals(const QCommandLineParser &parser)
+{
     int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
     const QStringList names = parser.positionalArguments();
     if (names.isEmpty()) {
         return Tool::fail(ZCommonsTool::tr("signals needs at least one signal"));
@@ -105,4 +105,4 @@ int runSignals(const QStringList &arguments)
 } // namespace
 
 ZCOMMONS_REGISTER_COMMAND(signals, "signals", QT_TRANSLATE_NOOP("ZCommonsTool", "Waits for signals and prints them."),
-                          runSignals);
+                          signalsUsage, runSignals);

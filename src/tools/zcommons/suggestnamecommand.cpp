@@ -9,29 +9,25 @@
 
 namespace
 {
-int runSuggestName(const QStringList &arguments)
+CommandUsage suggestNameUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        ZCommonsTool::tr("Proposes a new name for a file: \"name (1).ext\", then \"name (2).ext\" and so on."));
-    parser.addPositionalArgument(QStringLiteral("NAME"), ZCommonsTool::tr("The file name to start from."));
-    const QCommandLineOption inOption(QStringLiteral("in"),
-                                      ZCommonsTool::tr("Propose a name that no entry of this directory has yet."),
-                                      QStringLiteral("DIR"));
-    parser.addOption(inOption);
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
+    return { ZCommonsTool::tr("Proposes a new name for a file: \"name (1).ext\", then \"name (2).ext\" and so on."),
+             { { QStringLiteral("in"), ZCommonsTool::tr("Propose a name that no entry of this directory has yet."),
+                 QStringLiteral("DIR") } },
+             { { QStringLiteral("NAME"), ZCommonsTool::tr("The file name to start from."), QString() } } };
+}
+
+int runSuggestName(const QCommandLineParser &parser)
+{
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1 || positional.first().isEmpty()) {
         return Tool::fail(ZCommonsTool::tr("suggest-name takes exactly one name"));
     }
-    if (!parser.isSet(inOption)) {
+    if (!parser.isSet(QStringLiteral("in"))) {
         Tool::out(ZFileUtils::makeSuggestedName(positional.first()));
         return 0;
     }
-    const QString dir = parser.value(inOption);
+    const QString dir = parser.value(QStringLiteral("in"));
     if (!QFileInfo(dir).isDir()) {
         return Tool::fail(ZCommonsTool::tr("\"%1\" is not a directory").arg(dir));
     }
@@ -41,4 +37,4 @@ int runSuggestName(const QStringList &arguments)
 } // namespace
 
 ZCOMMONS_REGISTER_COMMAND(suggest_name, "suggest-name",
-                          QT_TRANSLATE_NOOP("ZCommonsTool", "Proposes a new, unused name for a file."), runSuggestName);
+                          QT_TRANSLATE_NOOP("ZCommonsTool", "Proposes a new, unused name for a file."), suggestNameUsage, runSuggestName);

@@ -11,18 +11,16 @@ QString idText(const QString &name, const QString &id)
     return name.isEmpty() ? id : QStringLiteral("%1 (%2)").arg(name, id);
 }
 
-int runUser(const QStringList &arguments)
+CommandUsage userUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        ZCommonsTool::tr("Shows an account: ids, home directory, shell, full name and groups."));
-    parser.addPositionalArgument(QStringLiteral("NAME"),
-                                 ZCommonsTool::tr("The login name or user id; the current user when omitted."),
-                                 QStringLiteral("[NAME]"));
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
+    return { ZCommonsTool::tr("Shows an account: ids, home directory, shell, full name and groups."),
+             {},
+             { { QStringLiteral("NAME"), ZCommonsTool::tr("The login name or user id; the current user when omitted."),
+                 QStringLiteral("[NAME]") } } };
+}
+
+int runUser(const QCommandLineParser &parser)
+{
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {
         return Tool::fail(ZCommonsTool::tr("user takes at most one name"));
@@ -62,8 +60,9 @@ int runUser(const QStringList &arguments)
     Tool::outTable(rows);
     return 0;
 }
+} // namespace
 
-QString currentUser()
+QString Info::currentUser()
 {
     const ZUser user;
     if (!user.isValid()) {
@@ -71,7 +70,6 @@ QString currentUser()
     }
     return idText(user.loginName(), user.userId().toString());
 }
-} // namespace
 
-ZCOMMONS_REGISTER_COMMAND(user, "user", QT_TRANSLATE_NOOP("ZCommonsTool", "Shows an account and its groups."), runUser);
-ZCOMMONS_REGISTER_INFO(user, 40, QT_TRANSLATE_NOOP("ZCommonsTool", "Current user"), currentUser);
+ZCOMMONS_REGISTER_COMMAND(user, "user", QT_TRANSLATE_NOOP("ZCommonsTool", "Shows an account and its groups."),
+                          userUsage, runUser);

@@ -51,37 +51,31 @@ void report(const char *event, const QString &path)
     }
 }
 
-int runWatch(const QStringList &arguments)
+CommandUsage watchUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        ZCommonsTool::tr("Watches files and directories and prints a line for each change until interrupted: "
-                         "\"dirty PATH\", \"created PATH\" or \"deleted PATH\"."));
-    parser.addPositionalArgument(QStringLiteral("path"),
-                                 ZCommonsTool::tr("A file or directory to watch; it need not exist yet."),
-                                 QStringLiteral("PATH..."));
-    const QCommandLineOption dirOption(QStringLiteral("dir"),
-                                       ZCommonsTool::tr("Watch the paths as directories, also those that do not "
-                                                        "exist yet (existing directories always are)."));
-    const QCommandLineOption childFilesOption(QStringLiteral("child-files"),
-                                              ZCommonsTool::tr("Also watch the files that are in the directories now."));
-    const QCommandLineOption childDirsOption(
-        QStringLiteral("child-dirs"), ZCommonsTool::tr("Also watch the subdirectories that are in them now, recursively."));
-    const QCommandLineOption methodOption(QStringLiteral("method"),
-                                          ZCommonsTool::tr("How to watch: Stat (polling) or QFSWatch (the kernel "
-                                                           "notifies; the default)."),
-                                          ZCommonsTool::tr("method"));
-    parser.addOptions({ dirOption, childFilesOption, childDirsOption, methodOption });
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
+    return { ZCommonsTool::tr("Watches files and directories and prints a line for each change until interrupted: "
+                              "\"dirty PATH\", \"created PATH\" or \"deleted PATH\"."),
+             { { QStringLiteral("dir"), ZCommonsTool::tr("Watch the paths as directories, also those that do not "
+                                                         "exist yet (existing directories always are).") },
+               { QStringLiteral("child-files"),
+                 ZCommonsTool::tr("Also watch the files that are in the directories now.") },
+               { QStringLiteral("child-dirs"),
+                 ZCommonsTool::tr("Also watch the subdirectories that are in them now, recursively.") },
+               { QStringLiteral("method"),
+                 ZCommonsTool::tr("How to watch: Stat (polling) or QFSWatch (the kernel notifies; the default)."),
+                 QStringLiteral("METHOD") } },
+             { { QStringLiteral("PATH"), ZCommonsTool::tr("A file or directory to watch; it need not exist yet."),
+                 QStringLiteral("PATH...") } } };
+}
+
+int runWatch(const QCommandLineParser &parser)
+{
     const QStringList paths = parser.positionalArguments();
     if (paths.isEmpty()) {
         return Tool::fail(ZCommonsTool::tr("watch needs at least one path"));
     }
-    if (parser.isSet(methodOption)) {
-        const QString method = parser.value(methodOption);
+    if (parser.isSet(QStringLiteral("method"))) {
+        const QString method = parser.value(QStringLiteral("method"));
         if (method != QLatin1String("Stat") && method != QLatin1String("QFSWatch")) {
             return Tool::fail(ZCommonsTool::tr("unknown method \"%1\"; use Stat or QFSWatch").arg(method));
         }
@@ -93,13 +87,13 @@ int runWatch(const QStringList &arguments)
     }
 
     ZDirWatch::WatchModes modes;
-    if (parser.isSet(childFilesOption)) {
+    if (parser.isSet(QStringLiteral("child-files"))) {
         modes |= ZDirWatch::WatchChildFiles;
     }
-    if (parser.isSet(childDirsOption)) {
+    if (parser.isSet(QStringLiteral("child-dirs"))) {
         modes |= ZDirWatch::WatchChildDirs;
     }
-    const bool asDirectories = parser.isSet(dirOption) || modes != ZDirWatch::WatchNoChildren;
+    const bool asDirectories = parser.isSet(QStringLiteral("dir")) || modes != ZDirWatch::WatchNoChildren;
 
     ZDirWatch watch;
     QObject::connect(&watch, &ZDirWatch::dirty, [](const QString &path) { report("dirty", path); });
@@ -133,4 +127,4 @@ int runWatch(const QStringList &arguments)
 
 ZCOMMONS_REGISTER_COMMAND(watch, "watch",
                           QT_TRANSLATE_NOOP("ZCommonsTool", "Prints the changes of files and directories as they happen."),
-                          runWatch);
+                          watchUsage, runWatch);
