@@ -46,7 +46,8 @@ private Q_SLOTS:
 
         run = tool({ QStringLiteral("stats") });
         ZW6_VERIFY_TOOL_OUTCOME(
-            run, 0, QStringLiteral("1048576[\\s\\S]*255 of 256[\\s\\S]*Entries:         1\n[\\s\\S]*EvictByDefault"));
+            run, 0, QStringLiteral("1048576[\\s\\S]*255 of 256[\\s\\S]*Entries:         1\n[\\s\\S]*EvictByDefault\n"
+                                   "Timestamp: +\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ \\(\\d+\\)\n$"));
 
         run = tool({ QStringLiteral("clear") });
         ZW6_VERIFY_TOOL_OUTCOME(run, 0, QStringLiteral("^$"));

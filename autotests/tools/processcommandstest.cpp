@@ -41,11 +41,11 @@ private Q_SLOTS:
             << QStringLiteral("^w\n$") << QStringLiteral("^$");
         QTest::newRow("run, crash") << c << QStringList{ QStringLiteral("run"), QStringLiteral("--"), QStringLiteral("kill -SEGV $$") } << 255 << QStringLiteral("^$")
                                     << QStringLiteral("^zcommons: the command crashed\n$");
-        QTest::newRow("run, time-out") << c << QStringList{ QStringLiteral("run"), QStringLiteral("--timeout"), QStringLiteral("200"), QStringLiteral("--"), QStringLiteral("sleep"), QStringLiteral("20") } << 254
+        QTest::newRow("run, time-out") << c << QStringList{ QStringLiteral("run"), QStringLiteral("--timeout"), QStringLiteral("200"), QStringLiteral("--"), QStringLiteral("sleep"), QStringLiteral("20") } << 124
                                        << QStringLiteral("^$")
-                                       << QStringLiteral("^zcommons: the command did not end in time or could not be started\n$");
-        QTest::newRow("run, not found") << c << QStringList{ QStringLiteral("run"), QStringLiteral("--"), QStringLiteral("/nonexistent/x"), QStringLiteral("y") } << 254
-                                        << QStringLiteral("^$") << QStringLiteral("^zcommons: the command did not end");
+                                       << QStringLiteral("^zcommons: the command did not end within 200 ms\n$");
+        QTest::newRow("run, not found") << c << QStringList{ QStringLiteral("run"), QStringLiteral("--"), QStringLiteral("/nonexistent/x"), QStringLiteral("y") } << 127
+                                        << QStringLiteral("^$") << QStringLiteral("^zcommons: cannot run \"/nonexistent/x\": no such program\n$");
         QTest::newRow("run, no command") << c << QStringList{ QStringLiteral("run") } << 1 << QStringLiteral("^$")
                                          << QStringLiteral("^zcommons: run needs a command\n$");
         QTest::newRow("run, bad time-out") << c << QStringList{ QStringLiteral("run"), QStringLiteral("--timeout"), QStringLiteral("soon"), QStringLiteral("--"), QStringLiteral("true") } << 1

@@ -15,6 +15,8 @@ private Q_SLOTS:
     void writeError_data();
     void writeError();
     void argumentNotUtf8();
+    void input_data();
+    void input();
 };
 
 void ZToolTest::run_data()
@@ -205,6 +207,83 @@ void ZToolTest::argumentNotUtf8()
         = runTool({ QStringLiteral("split") }, QStringLiteral("C.UTF-8"), QByteArray(), QProcessEnvironment(), options);
     ZW6_VERIFY_TOOL_RUN(run, 1, QStringLiteral("^$"),
                         QStringLiteral("^zcommons: argument 2 is not valid UTF-8: a\\\\xffb\\n$"));
+}
+
+// Runs with a standard input, or with the shell's redirections of the
+// tool's standard input and output.
+void ZToolTest::input_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("redirect"); // as a shell writes it, after the arguments
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    const QString none = QStringLiteral("^$");
+    // The command reads the tool's own standard input, to its end.
+    QTest::newRow("run passes standard input on")
+        << QStringList{ QStringLiteral("run"), QStringLiteral("--timeout"), QStringLiteral("20000"), QStringLiteral("--"),
+                        QStringLiteral("wc"), QStringLiteral("-c") }
+        << QByteArray("abc") << QString() << 0 << QStringLiteral("^3\\n$") << none;
+    QTest::newRow("run with an empty input")
+        << QStringList{ QStringLiteral("run"), QStringLiteral("--timeout"), QStringLiteral("20000"), QStringLiteral("--"),
+                        QStringLiteral("wc -c") }
+        << QByteArray() << QStringLiteral("< /dev/null") << 0 << QStringLiteral("^0\\n$") << none;
+    // A program that cannot start says why, with the statuses of env.
+    QTest::newRow("run, not executable")
+        << QStringList{ QStringLiteral("run"), QStringLiteral("--"), QStringLiteral("/etc/passwd"), QStringLiteral("x") }
+        << QByteArray() << QString() << 126 << none
+        << QStringLiteral("^zcommons: cannot run \"/etc/passwd\": not an executable file\\n$");
+    QTest::newRow("run, not in the search path")
+        << QStringList{ QStringLiteral("run"), QStringLiteral("--"), QStringLiteral("zw6-no-such-program"), QStringLiteral("x") }
+        << QByteArray() << QString() << 127 << none
+        << QStringLiteral("^zcommons: cannot run \"zw6-no-such-program\": no such program\\n$");
+    QTest::newRow("run, empty command line")
+        << QStringList{ QStringLiteral("run"), QStringLiteral("--"), QString() } << QByteArray() << QString() << 1 << none
+        << QStringLiteral("^zcommons: the command is empty\\n$");
+    QTest::newRow("run, empty program")
+        << QStringList{ QStringLiteral("run"), QStringLiteral("--"), QString(), QStringLiteral("x") } << QByteArray() << QString()
+        << 1 << none << QStringLiteral("^zcommons: the command is empty\\n$");
+    QTest::newRow("run, time-out status in the usage")
+        << QStringList{ QStringLiteral("run"), QStringLiteral("--help") } << QByteArray() << QString() << 0
+        << QStringLiteral("\\n  124  the command did not end in time\\n  126  the command cannot be run\\n"
+                          "  127  the command is not found\\n  255  the command crashed\\n$")
+        << none;
+    QTest::newRow("run, variable name with =")
+        << QStringList{ QStringLiteral("run"), QStringLiteral("--unset"), QStringLiteral("A=B"), QStringLiteral("--"), QStringLiteral("true") }
+        << QByteArray() << QString() << 1 << none << QStringLiteral("^zcommons: invalid variable name \"A=B\"\\n$");
+
+    // Every command that reads standard input says when it cannot, and
+    // stores or prints nothing.
+    const QString isDirectory = QStringLiteral("^zcommons: cannot read standard input: Is a directory\\n$");
+    QTest::newRow("fuzzy from a directory") << QStringList{ QStringLiteral("fuzzy"), QStringLiteral("a") } << QByteArray()
+                                            << QStringLiteral("< /etc") << 1 << none << isDirectory;
+    QTest::newRow("cache insert from a directory")
+        << QStringList{ QStringLiteral("cache"), QStringLiteral("c1"), QStringLiteral("insert"), QStringLiteral("k") }
+        << QByteArray() << QStringLiteral("< /etc") << 1 << none << isDirectory;
+    QTest::newRow("html from a directory") << QStringList{ QStringLiteral("html") } << QByteArray()
+                                           << QStringLiteral("< /etc") << 1 << none << isDirectory;
+    QTest::newRow("fuzzy from a closed input")
+        << QStringList{ QStringLiteral("fuzzy"), QStringLiteral("a") } << QByteArray() << QStringLiteral("<&-") << 1
+        << none << QStringLiteral("^zcommons: cannot read standard input: it is closed\\n$");
+    QTest::newRow("closed output") << QStringList{ QStringLiteral("info") } << QByteArray() << QStringLiteral(">&-") << 1
+                                   << none << QStringLiteral("^zcommons: cannot write standard output: it is closed\\n$");
+}
+
+void ZToolTest::input()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, redirect);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    ToolOptions options;
+    options.shellArguments = redirect;
+    const ToolRun run = runTool(arguments, QStringLiteral("C.UTF-8"), input, QProcessEnvironment(), options);
+    ZW6_VERIFY_TOOL_RUN(run, exitCode, out, err);
 }
 
 QTEST_GUILESS_MAIN(ZToolTest)

@@ -4,7 +4,7 @@
 
 #include <ZSharedDataCache>
 
-#include <QtCore/qfile.h>
+#include <QtCore/qdatetime.h>
 #include <QtCore/qmetaobject.h>
 
 #include <limits>
@@ -33,7 +33,10 @@ int stats(ZSharedDataCache &cache)
         Tool::out(ZCommonsTool::tr("Entries:         %1").arg(entries));
     }
     Tool::out(ZCommonsTool::tr("Eviction policy: %1").arg(policy));
-    Tool::out(ZCommonsTool::tr("Timestamp:       %1").arg(cache.timestamp()));
+    // The time of the cache's creation or last clearing, in seconds since the epoch.
+    const unsigned int timestamp = cache.timestamp();
+    const QString date = QDateTime::fromSecsSinceEpoch(timestamp, Qt::UTC).toString(Qt::ISODate);
+    Tool::out(ZCommonsTool::tr("Timestamp:       %1 (%2)").arg(date).arg(timestamp));
     return 0;
 }
 
@@ -104,6 +107,12 @@ int runCache(const QCommandLineParser &parser)
         return Tool::fail(ZCommonsTool::tr("there is no cache named \"%1\"").arg(name));
     }
 
+    // The value is read first: an input that cannot be read stores nothing.
+    std::optional<QByteArray> value;
+    if (action == QLatin1String("insert") && !(value = Tool::readInput(&status))) {
+        return status;
+    }
+
     ZSharedDataCache cache(name, uint(*size), uint(*itemSize));
     const QString key = keyed ? positional.at(2) : QString();
     if (action == QLatin1String("stats")) {
@@ -114,11 +123,7 @@ int runCache(const QCommandLineParser &parser)
         return cache.freeSize() > 0 ? 0 : Tool::fail(ZCommonsTool::tr("the cache cannot be cleared"));
     }
     if (action == QLatin1String("insert")) {
-        QFile input;
-        if (!input.open(stdin, QIODevice::ReadOnly)) {
-            return Tool::fail(ZCommonsTool::tr("cannot read standard input"));
-        }
-        if (!cache.insert(key, input.readAll())) {
+        if (!cache.insert(key, *value)) {
             return Tool::fail(ZCommonsTool::tr("\"%1\" could not be stored").arg(key));
         }
         // Stored in memory of this process alone, the item is gone when the
@@ -130,11 +135,11 @@ int runCache(const QCommandLineParser &parser)
         }
         return 0;
     }
-    QByteArray value;
-    if (!cache.find(key, &value)) {
+    QByteArray found;
+    if (!cache.find(key, &found)) {
         return Tool::fail(ZCommonsTool::tr("\"%1\" is not in the cache").arg(key));
     }
-    Tool::outBytes(value);
+    Tool::outBytes(found);
     return 0;
 }
 } // namespace

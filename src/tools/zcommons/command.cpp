@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,8 @@ QList<Command> &commandList()
 
 // The first error of a write to standard output (errno), 0 while none failed.
 int outputError = 0;
+// Whether the tool was started with standard input closed.
+bool inputClosed = false;
 
 void write(std::FILE *stream, const char *data, size_t size)
 {
@@ -142,6 +145,9 @@ int runActions(const Command &command, const QStringList &arguments)
 
 QString readError(int error)
 {
+    if (inputClosed) {
+        return ZCommonsTool::tr("cannot read standard input: it is closed");
+    }
     return ZCommonsTool::tr("cannot read standard input: %1").arg(qt_error_string(error));
 }
 } // namespace
@@ -396,8 +402,30 @@ bool Tool::isUtf8(const QByteArray &bytes)
     return !decoder.hasError();
 }
 
+void Tool::checkStandardStreams()
+{
+    for (const int fd : { STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO }) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        // open() takes the lowest free descriptor: this one.
+        if (::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd) {
+            continue;
+        }
+        if (fd == STDIN_FILENO) {
+            inputClosed = true;
+        } else if (fd == STDOUT_FILENO) {
+            outputError = EBADF;
+        }
+    }
+}
+
 std::optional<QByteArray> Tool::readInput(int *status)
 {
+    if (inputClosed) {
+        *status = fail(readError(EBADF));
+        return std::nullopt;
+    }
     // A regular file is read at its size in one go; anything else (a pipe,
     // a terminal) in blocks that grow with what arrives.
     struct stat info = {};

@@ -116,6 +116,11 @@ std::optional<QByteArray> readInput(int *status);
 std::optional<QString> readTextInput(int *status);
 // Whether @p bytes are valid UTF-8.
 bool isUtf8(const QByteArray &bytes);
+// Notes which of the standard streams the tool was started without, and
+// holds their descriptors with /dev/null so that no file opened later takes
+// their place; reading or writing one of them is then reported as closed.
+// To be called first in main().
+void checkStandardStreams();
 // Keeps the library's log messages off the terminal, where they would stand
 // beside the tool's own report of the same failure; QT_LOGGING_RULES set by
 // the user lets them through.

@@ -131,6 +131,7 @@ QString Tool::toolHelpText()
 
 int main(int argc, char **argv)
 {
+    Tool::checkStandardStreams();
     QByteArrayList rawArguments;
     for (int i = 0; i < argc; ++i) {
         rawArguments.append(QByteArray(argv[i]));

@@ -4,6 +4,9 @@
 
 #include <ZProcess>
 
+#include <QtCore/qfileinfo.h>
+#include <QtCore/qstandardpaths.h>
+
 #include <limits>
 
 namespace
@@ -32,10 +35,45 @@ QList<EnvironmentEdit> environmentEdits(const QCommandLineParser &parser)
     return edits;
 }
 
+// The exit statuses of env and timeout for a command that does not run.
+constexpr int timedOut = 124;
+constexpr int notExecutable = 126;
+constexpr int notFound = 127;
+
+// The exit status and message for a program that cannot be started (not
+// found, not an executable file), or nothing when it can be tried.
+std::optional<int> cannotStart(const QString &program)
+{
+    QString path = program;
+    if (!program.contains(u'/')) {
+        path = QStandardPaths::findExecutable(program);
+        if (path.isEmpty()) {
+            // A file of that name in the search path that cannot be run.
+            const QStringList directories = qEnvironmentVariable("PATH").split(u':', Qt::SkipEmptyParts);
+            for (const QString &directory : directories) {
+                if (QFileInfo::exists(directory + u'/' + program)) {
+                    path = directory + u'/' + program;
+                    break;
+                }
+            }
+        }
+    }
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists()) {
+        Tool::fail(ZCommonsTool::tr("cannot run \"%1\": no such program").arg(program));
+        return notFound;
+    }
+    if (info.isDir() || !info.isExecutable()) {
+        Tool::fail(ZCommonsTool::tr("cannot run \"%1\": not an executable file").arg(program));
+        return notExecutable;
+    }
+    return std::nullopt;
+}
+
 CommandUsage runUsage()
 {
-    return { ZCommonsTool::tr("Runs a command and ends with its exit status: 255 when it crashed, 254 when it did not "
-                              "end in time or could not be started."),
+    return { ZCommonsTool::tr("Runs a command and ends with its exit status: 255 when it crashed, 124 when it did not "
+                              "end in time, 126 when it cannot be run and 127 when it is not found."),
              { { QStringLiteral("env"), ZCommonsTool::tr("Sets a variable in the command's environment."),
                  QStringLiteral("NAME=VALUE") },
                { QStringLiteral("unset"), ZCommonsTool::tr("Removes a variable from the command's environment."),
@@ -66,33 +104,54 @@ int runRun(const QCommandLineParser &parser)
         timeout = int(*value);
     }
 
+    // An empty command line would run nothing and pass.
+    if (command.constFirst().trimmed().isEmpty()) {
+        return Tool::fail(ZCommonsTool::tr("the command is empty"));
+    }
+
     ZProcess process;
+    // The command reads what the tool was given, as under env or nice.
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
     if (parser.isSet(QStringLiteral("clear-env"))) {
         process.clearEnvironment();
     }
     const QList<EnvironmentEdit> edits = environmentEdits(parser);
     for (const EnvironmentEdit &edit : edits) {
-        if (!edit.set) {
-            process.unsetEnv(edit.text);
-            continue;
+        const qsizetype equals = edit.set ? edit.text.indexOf(u'=') : edit.text.size();
+        const QString name = edit.text.left(equals);
+        if (equals <= 0 || name.contains(u'=')) {
+            return Tool::fail(edit.set ? ZCommonsTool::tr("invalid variable \"%1\": give NAME=VALUE").arg(edit.text)
+                                       : ZCommonsTool::tr("invalid variable name \"%1\"").arg(edit.text));
         }
-        const qsizetype equals = edit.text.indexOf(u'=');
-        if (equals <= 0) {
-            return Tool::fail(ZCommonsTool::tr("invalid variable \"%1\": give name=value").arg(edit.text));
+        if (edit.set) {
+            process.setEnv(name, edit.text.mid(equals + 1));
+        } else {
+            process.unsetEnv(name);
         }
-        process.setEnv(edit.text.left(equals), edit.text.mid(equals + 1));
     }
     if (command.size() == 1) {
+        // A shell reports a command it cannot find or run with 127 or 126 itself.
         process.setShellCommand(command.first());
     } else {
+        const std::optional<int> unusable = cannotStart(command.first());
+        if (unusable) {
+            return *unusable;
+        }
         process.setProgram(command);
     }
     Tool::flushOut();
     const int code = process.execute(timeout);
     if (code == -1) {
         Tool::err(QLatin1String("zcommons: ") + ZCommonsTool::tr("the command crashed"));
-    } else if (code == -2) {
-        Tool::err(QLatin1String("zcommons: ") + ZCommonsTool::tr("the command did not end in time or could not be started"));
+        return 255;
+    }
+    if (code == -2) {
+        if (process.error() == QProcess::FailedToStart) {
+            Tool::fail(ZCommonsTool::tr("cannot run \"%1\": %2").arg(command.first(), process.errorString()));
+            return notExecutable;
+        }
+        Tool::fail(ZCommonsTool::tr("the command did not end within %1 ms").arg(timeout));
+        return timedOut;
     }
     return code;
 }
@@ -100,6 +159,9 @@ int runRun(const QCommandLineParser &parser)
 
 ZCOMMONS_REGISTER_COMMAND(run, "run", QT_TRANSLATE_NOOP("ZCommonsTool", "Runs a command with an edited environment."),
                           runUsage, runRun,
-                          { { 1, QT_TRANSLATE_NOOP("ZCommonsTool", "the command failed, or the command's own status 1") },
-                            { 254, QT_TRANSLATE_NOOP("ZCommonsTool", "the command did not end in time or could not be started") },
+                          { { 0, QT_TRANSLATE_NOOP("ZCommonsTool", "the command's own exit status, as each other not listed") },
+                            { 1, QT_TRANSLATE_NOOP("ZCommonsTool", "the command's own status 1, or a wrong argument") },
+                            { timedOut, QT_TRANSLATE_NOOP("ZCommonsTool", "the command did not end in time") },
+                            { notExecutable, QT_TRANSLATE_NOOP("ZCommonsTool", "the command cannot be run") },
+                            { notFound, QT_TRANSLATE_NOOP("ZCommonsTool", "the command is not found") },
                             { 255, QT_TRANSLATE_NOOP("ZCommonsTool", "the command crashed") } });
