@@ -57,9 +57,10 @@ private Q_SLOTS:
         QTest::newRow("run in German") << de << QStringList{ QStringLiteral("run"), QStringLiteral("--"), QStringLiteral("kill -KILL $$") } << 255
                                        << QStringLiteral("^$") << QStringLiteral("^zcommons: der Befehl ist abgestürzt\n$");
 
-        QTest::newRow("ps, no such user") << c << QStringList{ QStringLiteral("ps"), QStringLiteral("--user"), QStringLiteral("zw6-nobody") } << 0
-                                          << QStringLiteral("^ *PID USER NAME COMMAND\n$") << QStringLiteral("^$");
-        QTest::newRow("ps in German") << de << QStringList{ QStringLiteral("ps"), QStringLiteral("--user"), QStringLiteral("zw6-nobody") } << 0
+        QTest::newRow("ps, no such user") << c << QStringList{ QStringLiteral("ps"), QStringLiteral("--user"), QStringLiteral("zw6-nobody") } << 1
+                                          << QStringLiteral("^$") << QStringLiteral("^zcommons: unknown user \"zw6-nobody\"\n$");
+        // A user id without an account owns no process here.
+        QTest::newRow("ps in German") << de << QStringList{ QStringLiteral("ps"), QStringLiteral("--user"), QStringLiteral("3999999999") } << 0
                                       << QStringLiteral("^ *PID BENUTZER NAME BEFEHL\n$") << QStringLiteral("^$");
         QTest::newRow("ps, extra argument") << c << QStringList{ QStringLiteral("ps"), QStringLiteral("x") } << 1 << QStringLiteral("^$")
                                             << QStringLiteral("^zcommons: ps takes no arguments\n$");
@@ -70,7 +71,7 @@ private Q_SLOTS:
         QTest::newRow("lsof in German") << de << QStringList{ QStringLiteral("lsof"), missing } << 1 << QStringLiteral("^$")
                                         << QStringLiteral("^zcommons: Der Pfad %1 existiert nicht\n$").arg(missing);
         QTest::newRow("lsof, empty name") << c << QStringList{ QStringLiteral("lsof"), QString() } << 1 << QStringLiteral("^$")
-                                          << QStringLiteral("^zcommons: lsof takes exactly one directory\n$");
+                                          << QStringLiteral("^zcommons: the argument DIRECTORY is empty\n$");
         QTest::newRow("lsof, nothing open") << c << QStringList{ QStringLiteral("lsof"), m_dir.path() } << 0
                                             << QStringLiteral("^ *PID USER NAME COMMAND\n$") << QStringLiteral("^$");
 
@@ -92,9 +93,8 @@ private Q_SLOTS:
         QTest::newRow("os-release, directory in German") << de << QStringList{ QStringLiteral("os-release"), m_dir.path() } << 1
                                                          << QStringLiteral("^$")
                                                          << QStringLiteral("^zcommons: „%1“ kann nicht gelesen werden: ").arg(m_dir.path());
-        QTest::newRow("os-release, empty name") << c << QStringList{ QStringLiteral("os-release"), QString() } << 0
-                                                << QStringLiteral("^Name: +%1\n").arg(QRegularExpression::escape(ZOSRelease().name()))
-                                                << QStringLiteral("^$");
+        QTest::newRow("os-release, empty name") << c << QStringList{ QStringLiteral("os-release"), QString() } << 1
+                                                << QStringLiteral("^$") << QStringLiteral("^zcommons: the argument FILE is empty\n$");
         QTest::newRow("os-release, two files") << c << QStringList{ QStringLiteral("os-release"), release, release } << 1
                                                << QStringLiteral("^$")
                                                << QStringLiteral("^zcommons: os-release takes at most one file\n$");

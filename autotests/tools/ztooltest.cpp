@@ -51,6 +51,24 @@ void ZToolTest::run_data()
     QTest::newRow("unknown option of an action")
         << "C" << QStringList{ QStringLiteral("format"), QStringLiteral("size"), QStringLiteral("--bogus"), QStringLiteral("1") } << 1
         << QStringLiteral("^zcommons: unknown option --bogus \\(see zcommons format size --help\\)\\n$");
+    // A user is a name or a user id, and one that does not exist is said.
+    QTest::newRow("ps of a user id") << "C" << QStringList{ QStringLiteral("ps"), QStringLiteral("--user"), QStringLiteral("0") } << 0
+                                     << QStringLiteral("^ *PID USER +NAME +COMMAND\\n( *1 root [^\\n]*\\n)( *\\d+ root [^\\n]*\\n)*$");
+    QTest::newRow("ps of an unknown user") << "C" << QStringList{ QStringLiteral("ps"), QStringLiteral("--user"), QStringLiteral("zw6-nosuch") } << 1
+                                           << QStringLiteral("^zcommons: unknown user \"zw6-nosuch\"\\n$");
+    // A file where a directory is meant is said to be one, and an empty
+    // argument is said to be empty.
+    QTest::newRow("lsof of a file") << "C" << QStringList{ QStringLiteral("lsof"), QStringLiteral("/etc/passwd") } << 1
+                                    << QStringLiteral("^zcommons: \"/etc/passwd\" is not a directory\\n$");
+    QTest::newRow("plugins of a file") << "C" << QStringList{ QStringLiteral("plugins"), QStringLiteral("/etc/passwd") } << 1
+                                       << QStringLiteral("^zcommons: \"/etc/passwd\" is not a directory\\n$");
+    for (const auto &[command, name] : { std::pair{ "suggest-name", "NAME" }, std::pair{ "stale-files", "APPNAME" },
+                                         std::pair{ "lsof", "DIRECTORY" }, std::pair{ "plugins", "DIRECTORY" },
+                                         std::pair{ "os-release", "FILE" } }) {
+        QTest::addRow("%s with an empty argument", command)
+            << "C" << QStringList{ QLatin1String(command), QString() } << 1
+            << QStringLiteral("^zcommons: the argument %1 is empty\\n$").arg(QLatin1String(name));
+    }
     // A negative number where a number is meant is that number, which the
     // range then answers.
     QTest::newRow("negative length") << "C" << QStringList{ QStringLiteral("random"), QStringLiteral("-1") } << 1

@@ -42,13 +42,17 @@ int runBackup(const QCommandLineParser &parser)
         return Tool::fail(ZCommonsTool::tr("\"%1\" is not a directory").arg(dir));
     }
     const QString suffix = parser.value(QStringLiteral("suffix"));
+    // Without a suffix the backup would be the file itself.
+    if (suffix.isEmpty()) {
+        return Tool::fail(ZCommonsTool::tr("--suffix must not be empty"));
+    }
     const QString stem = dir.isEmpty() ? file : dir + QLatin1Char('/') + QFileInfo(file).fileName();
 
     QString backup;
     bool done = false;
     if (parser.isSet(QStringLiteral("numbered"))) {
         const std::optional<qulonglong> maxBackups = Tool::wholeNumber(
-            parser.value(QStringLiteral("numbered")), 0, std::numeric_limits<uint>::max(), QStringLiteral("--numbered"), &status);
+            parser.value(QStringLiteral("numbered")), 1, std::numeric_limits<uint>::max(), QStringLiteral("--numbered"), &status);
         if (!maxBackups) {
             return status;
         }

@@ -318,6 +318,11 @@ int Tool::fail(const QString &message)
     return 1;
 }
 
+int Tool::emptyArgument(const QString &name)
+{
+    return fail(ZCommonsTool::tr("the argument %1 is empty").arg(name));
+}
+
 QString Tool::escaped(const QString &text)
 {
     const auto isControl = [](char16_t c) { return c < 0x20 || (c >= 0x7f && c < 0xa0); };

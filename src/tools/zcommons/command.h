@@ -104,6 +104,9 @@ QString escaped(const QString &text);
 // @p bytes as UTF-8 text with escaped(), where each byte that is not part of
 // valid UTF-8 is written as "\xHH".
 QString escaped(const QByteArray &bytes);
+// Reports that the argument @p name ("FILE", as the usage calls it) was
+// given empty, and returns exit status 1.
+int emptyArgument(const QString &name);
 // @p text as a whole number from @p min to @p max; otherwise reports that
 // @p what (such as "--lines") must be one from that range and sets *status.
 std::optional<qulonglong> wholeNumber(const QString &text, qulonglong min, qulonglong max, const QString &what,

@@ -4,6 +4,8 @@
 
 #include <ZListOpenFilesJob>
 
+#include <QtCore/qfileinfo.h>
+
 namespace Tool
 {
 void printProcesses(const QList<ZProcessList::ZProcessInfo> &processes);
@@ -20,11 +22,18 @@ CommandUsage lsofUsage()
 
 int runLsof(const QCommandLineParser &parser)
 {
-    // An empty name would look at the current directory instead.
-    if (parser.positionalArguments().size() != 1 || parser.positionalArguments().first().isEmpty()) {
+    if (parser.positionalArguments().size() != 1) {
         return Tool::fail(ZCommonsTool::tr("lsof takes exactly one directory"));
     }
-    auto *job = new ZListOpenFilesJob(parser.positionalArguments().first());
+    const QString directory = parser.positionalArguments().first();
+    // An empty name would look at the current directory instead.
+    if (directory.isEmpty()) {
+        return Tool::emptyArgument(QStringLiteral("DIRECTORY"));
+    }
+    if (QFileInfo::exists(directory) && !QFileInfo(directory).isDir()) {
+        return Tool::fail(ZCommonsTool::tr("\"%1\" is not a directory").arg(directory));
+    }
+    auto *job = new ZListOpenFilesJob(directory);
     if (!job->exec()) {
         return Tool::fail(job->errorString());
     }

@@ -24,9 +24,13 @@ int runOsRelease(const QCommandLineParser &parser)
     if (positional.size() > 1) {
         return Tool::fail(ZCommonsTool::tr("os-release takes at most one file"));
     }
+    // An empty name would read the system's file in place of the one meant.
+    if (!positional.isEmpty() && positional.first().isEmpty()) {
+        return Tool::emptyArgument(QStringLiteral("FILE"));
+    }
     // The fields of a file that cannot be read would be the defaults, shown
-    // as if the file had them. An empty name stands for the system's file.
-    if (!positional.isEmpty() && !positional.first().isEmpty()) {
+    // as if the file had them.
+    if (!positional.isEmpty()) {
         QFile file(positional.first());
         if (!file.open(QIODevice::ReadOnly)) {
             return Tool::fail(ZCommonsTool::tr("cannot read \"%1\": %2").arg(file.fileName(), file.errorString()));

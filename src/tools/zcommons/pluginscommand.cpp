@@ -100,7 +100,13 @@ int runPlugins(const QCommandLineParser &parser)
         return Tool::fail(ZCommonsTool::tr("plugins takes one plug-in directory"));
     }
     const QString directory = positional.first();
+    if (directory.isEmpty()) {
+        return Tool::emptyArgument(QStringLiteral("DIRECTORY"));
+    }
     const bool absolute = QDir::isAbsolutePath(directory);
+    if (absolute && QFileInfo::exists(directory) && !QFileInfo(directory).isDir()) {
+        return Tool::fail(ZCommonsTool::tr("\"%1\" is not a directory").arg(directory));
+    }
     if (absolute && !QFileInfo(directory).isDir()) {
         return Tool::fail(ZCommonsTool::tr("there is no folder \"%1\"").arg(directory));
     }

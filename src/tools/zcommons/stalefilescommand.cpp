@@ -67,8 +67,11 @@ CommandUsage staleFilesUsage()
 int runStaleFiles(const QCommandLineParser &parser)
 {
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() > 1 || (positional.size() == 1 && positional.first().isEmpty())) {
+    if (positional.size() > 1) {
         return Tool::fail(ZCommonsTool::tr("stale-files takes at most one application name"));
+    }
+    if (positional.size() == 1 && positional.first().isEmpty()) {
+        return Tool::emptyArgument(QStringLiteral("APPNAME"));
     }
 
     int count = 0;

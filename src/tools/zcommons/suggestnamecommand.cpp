@@ -20,8 +20,11 @@ CommandUsage suggestNameUsage()
 int runSuggestName(const QCommandLineParser &parser)
 {
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 1 || positional.first().isEmpty()) {
+    if (positional.size() != 1) {
         return Tool::fail(ZCommonsTool::tr("suggest-name takes exactly one name"));
+    }
+    if (positional.first().isEmpty()) {
+        return Tool::emptyArgument(QStringLiteral("NAME"));
     }
     if (!parser.isSet(QStringLiteral("in"))) {
         Tool::out(ZFileUtils::makeSuggestedName(positional.first()));
