@@ -124,6 +124,27 @@ private Q_SLOTS:
         ZW6_VERIFY_MATCH(run.out, QStringLiteral("(^|\n) *%1 +\\S+ +processcommandstest +\\S*processcommandstest\n").arg(self));
     }
 
+    // A process names itself: a newline in its name or command forges no
+    // line of the table, and no terminal sequence gets through.
+    void psEscapesNames()
+    {
+        const QString program = m_dir.filePath(QStringLiteral("x\x1b[2J\n1 root i"));
+        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), program));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+        QProcess sleeper;
+        sleeper.start(program, { QStringLiteral("30") });
+        QVERIFY(sleeper.waitForStarted(30000));
+        const QString pid = QString::number(sleeper.processId());
+        const ToolRun run = runTool({ QStringLiteral("ps") });
+        sleeper.kill();
+        sleeper.waitForFinished(30000);
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        ZW6_VERIFY_MATCH(run.out, QStringLiteral("\n *%1 +\\S+ +x\\\\x1b\\[2J\\\\n1 root i +\\S*x\\\\x1b\\[2J\\\\n1 root i 30\n").arg(pid));
+        QVERIFY(!run.out.contains(QLatin1String("\n1 root")));
+        QVERIFY(!run.outBytes.contains('\x1b'));
+    }
+
     void lsofListsAHolder()
     {
         QProcess holder;

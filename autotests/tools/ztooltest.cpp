@@ -51,6 +51,10 @@ void ZToolTest::run_data()
     QTest::newRow("unknown option of an action")
         << "C" << QStringList{ QStringLiteral("format"), QStringLiteral("size"), QStringLiteral("--bogus"), QStringLiteral("1") } << 1
         << QStringLiteral("^zcommons: unknown option --bogus \\(see zcommons format size --help\\)\\n$");
+    // A name from outside cannot forge a line.
+    QTest::newRow("suggested name with a newline")
+        << "C" << QStringList{ QStringLiteral("suggest-name"), QStringLiteral("a\nb.txt") } << 0
+        << QStringLiteral("^a\\\\nb \\(1\\)\\.txt\\n$");
     // A user is a name or a user id, and one that does not exist is said.
     QTest::newRow("ps of a user id") << "C" << QStringList{ QStringLiteral("ps"), QStringLiteral("--user"), QStringLiteral("0") } << 0
                                      << QStringLiteral("^ *PID USER +NAME +COMMAND\\n( *1 root [^\\n]*\\n)( *\\d+ root [^\\n]*\\n)*$");
@@ -285,6 +289,13 @@ void ZToolTest::input_data()
     QTest::newRow("fuzzy from a closed input")
         << QStringList{ QStringLiteral("fuzzy"), QStringLiteral("a") } << QByteArray() << QStringLiteral("<&-") << 1
         << none << QStringLiteral("^zcommons: cannot read standard input: it is closed\\n$");
+    // A failure is said once, in the tool's words, with no log line of the
+    // library beside it.
+    QTest::newRow("cache insert too large")
+        << QStringList{ QStringLiteral("cache"), QStringLiteral("c1"), QStringLiteral("insert"), QStringLiteral("huge"),
+                        QStringLiteral("--size"), QStringLiteral("1048576") }
+        << QByteArray(3 << 20, 'x') << QString() << 1 << none
+        << QStringLiteral("^zcommons: \"huge\" could not be stored\\n$");
     QTest::newRow("closed output") << QStringList{ QStringLiteral("info") } << QByteArray() << QStringLiteral(">&-") << 1
                                    << none << QStringLiteral("^zcommons: cannot write standard output: it is closed\\n$");
 }

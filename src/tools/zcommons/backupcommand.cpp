@@ -65,7 +65,7 @@ int runBackup(const QCommandLineParser &parser)
     if (!done) {
         return Tool::fail(ZCommonsTool::tr("cannot back up \"%1\" to \"%2\"").arg(file, backup));
     }
-    Tool::out(backup);
+    Tool::out(Tool::escaped(backup));
     return 0;
 }
 } // namespace

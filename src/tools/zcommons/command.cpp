@@ -305,10 +305,10 @@ void Tool::outTable(const QList<std::pair<QString, QString>> &rows)
 {
     qsizetype width = 0;
     for (const auto &row : rows) {
-        width = std::max(width, row.first.size());
+        width = std::max(width, escaped(row.first).size());
     }
     for (const auto &row : rows) {
-        out(QString(row.first + QLatin1Char(':')).leftJustified(width + 2) + escaped(row.second));
+        out(QString(escaped(row.first) + QLatin1Char(':')).leftJustified(width + 2) + escaped(row.second));
     }
 }
 

@@ -91,8 +91,9 @@ bool flushOut();
 // Flushes standard output: a write error that happened at any time is
 // reported and turns @p status into 1, so that no failure reads as success.
 int finish(int status);
-// Writes "label: value" lines with the values aligned in one column; the
-// values are shown with escaped() as they may come from outside.
+// Writes "label: value" lines with the values aligned in one column; both
+// are shown with escaped(), as they may come from outside (a path, a field
+// of a file).
 void outTable(const QList<std::pair<QString, QString>> &rows);
 // Prints "zcommons: <message>" on standard error and returns exit status 1.
 // The message is shown with escaped(), as it may quote a name from outside.

@@ -26,8 +26,10 @@ void printTable(const QList<ZPluginMetaData> &plugins)
     rows.append({ ZCommonsTool::tr("ID"), ZCommonsTool::tr("NAME"), ZCommonsTool::tr("VERSION"),
                   ZCommonsTool::tr("STATIC"), ZCommonsTool::tr("ENABLED"), ZCommonsTool::tr("FILE") });
     for (const ZPluginMetaData &plugin : plugins) {
-        rows.append({ plugin.pluginId(), plugin.name(), plugin.version(), yesNo(plugin.isStaticPlugin()),
-                      yesNo(plugin.isEnabledByDefault()), plugin.fileName() });
+        // The metadata is the plug-in author's to write: shown escaped.
+        rows.append({ Tool::escaped(plugin.pluginId()), Tool::escaped(plugin.name()), Tool::escaped(plugin.version()),
+                      yesNo(plugin.isStaticPlugin()), yesNo(plugin.isEnabledByDefault()),
+                      Tool::escaped(plugin.fileName()) });
     }
     QList<qsizetype> widths(rows.first().size(), 0);
     for (const QStringList &row : std::as_const(rows)) {

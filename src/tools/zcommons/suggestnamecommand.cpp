@@ -27,14 +27,15 @@ int runSuggestName(const QCommandLineParser &parser)
         return Tool::emptyArgument(QStringLiteral("NAME"));
     }
     if (!parser.isSet(QStringLiteral("in"))) {
-        Tool::out(ZFileUtils::makeSuggestedName(positional.first()));
+        Tool::out(Tool::escaped(ZFileUtils::makeSuggestedName(positional.first())));
         return 0;
     }
     const QString dir = parser.value(QStringLiteral("in"));
     if (!QFileInfo(dir).isDir()) {
         return Tool::fail(ZCommonsTool::tr("\"%1\" is not a directory").arg(dir));
     }
-    Tool::out(ZFileUtils::suggestName(QUrl::fromLocalFile(QFileInfo(dir).absoluteFilePath()), positional.first()));
+    Tool::out(Tool::escaped(
+        ZFileUtils::suggestName(QUrl::fromLocalFile(QFileInfo(dir).absoluteFilePath()), positional.first())));
     return 0;
 }
 } // namespace

@@ -5,13 +5,18 @@
 #include <ZDirWatch>
 
 #include <QtCore/qdir.h>
+#include <QtCore/qfile.h>
 #include <QtCore/qfileinfo.h>
 #include <QtCore/qsocketnotifier.h>
 
 #include <csignal>
 #include <cstdio>
 
+#include <cerrno>
+#include <optional>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -44,7 +49,9 @@ bool quitOnSignals()
 void report(const char *event, const QString &path)
 {
     // One line per event, at once: readers of a pipe see it when it happens.
-    Tool::out(QLatin1String(event) + QLatin1Char(' ') + path);
+    // A file's name is anyone's to choose: it is shown escaped, so that it
+    // cannot forge a line of its own.
+    Tool::out(QLatin1String(event) + QLatin1Char(' ') + Tool::escaped(path));
     // Watching on when no one can read the lines would fail silently.
     if (!Tool::flushOut()) {
         QCoreApplication::quit();
@@ -66,6 +73,17 @@ CommandUsage watchUsage()
                  QStringLiteral("METHOD") } },
              { { QStringLiteral("PATH"), ZCommonsTool::tr("A file or directory to watch; it need not exist yet."),
                  QStringLiteral("PATH...") } } };
+}
+
+// Why @p path can never be watched (a name too long for the system, a loop
+// of links), or nothing when it can be, now or once it is created.
+std::optional<int> unwatchable(const QString &path)
+{
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 || errno == ENOENT) {
+        return std::nullopt;
+    }
+    return errno;
 }
 
 int runWatch(const QCommandLineParser &parser)
@@ -103,6 +121,10 @@ int runWatch(const QCommandLineParser &parser)
     for (const QString &given : paths) {
         const QFileInfo info(given);
         const QString path = QDir::cleanPath(info.absoluteFilePath());
+        if (const std::optional<int> error = unwatchable(path)) {
+            Tool::fail(ZCommonsTool::tr("\"%1\" cannot be watched: %2").arg(given, qt_error_string(*error)));
+            continue;
+        }
         if (asDirectories || (info.isDir() && !info.isSymLink())) {
             watch.addDir(path, modes);
         } else {
