@@ -17,6 +17,9 @@ private Q_SLOTS:
     void argumentNotUtf8();
     void input_data();
     void input();
+
+private:
+    void verifyPlaceholders(const QString &help);
 };
 
 void ZToolTest::run_data()
@@ -166,6 +169,33 @@ void ZToolTest::everyCommandsUsage()
         QVERIFY2(!asked.out.contains(QLatin1String("help-all")), qPrintable(command));
         const ToolRun helped = runTool({ QStringLiteral("help"), command });
         QCOMPARE(helped.out, asked.out);
+        verifyPlaceholders(asked.out);
+        // A command with actions: each action's usage too.
+        const QString actions = asked.out.section(QLatin1String("Actions:\n"), 1).section(QLatin1String("\n\n"), 0, 0);
+        for (const QString &actionLine : actions.split(u'\n', Qt::SkipEmptyParts)) {
+            const QString action = actionLine.section(u' ', 2, 2);
+            const ToolRun actionHelp = runTool({ command, action, QStringLiteral("--help") });
+            ZW6_VERIFY_TOOL_RUN(actionHelp, 0,
+                                QStringLiteral("^Usage: zcommons %1 %2 \\[options\\]( [^a-z\n]+)?\n").arg(command, action),
+                                QStringLiteral("^$"));
+            verifyPlaceholders(actionHelp.out);
+        }
+    }
+    // The cache names its key among its arguments.
+    const ToolRun cache = runTool({ QStringLiteral("cache"), QStringLiteral("--help") });
+    ZW6_VERIFY_MATCH(cache.out, QStringLiteral("\nArguments:\n(  [^\n]*\n)*  KEY +The key"));
+}
+
+// Every placeholder of a usage, of option values and of arguments, is in
+// capitals.
+void ZToolTest::verifyPlaceholders(const QString &help)
+{
+    QVERIFY2(!help.contains(QRegularExpression(QStringLiteral("<[^>]*[a-z][^>]*>"))), qPrintable(help));
+    const QString arguments = help.section(QLatin1String("\nArguments:\n"), 1).section(QLatin1String("\n\n"), 0, 0);
+    for (const QString &line : arguments.split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1String("  ")) && !line.startsWith(QLatin1String("   "))) {
+            QVERIFY2(!line.section(u' ', 2, 2).contains(QRegularExpression(QStringLiteral("[a-z]"))), qPrintable(line));
+        }
     }
 }
 
