@@ -48,6 +48,9 @@ void ZToolTest::run_data()
     // A wrong option is said in the tool's own form, with where to look.
     QTest::newRow("unknown option") << "C" << QStringList{ QStringLiteral("random"), QStringLiteral("--bogus") } << 1
                                     << QStringLiteral("^zcommons: unknown option --bogus \\(see zcommons help random\\)\\n$");
+    QTest::newRow("unknown option in German")
+        << "de_DE.UTF-8" << QStringList{ QStringLiteral("random"), QStringLiteral("--bogus") } << 1
+        << QStringLiteral("^zcommons: unbekannte Option --bogus \\(siehe zcommons help random\\)\\n$");
     QTest::newRow("unknown short option")
         << "C" << QStringList{ QStringLiteral("info"), QStringLiteral("-x") } << 1
         << QStringLiteral("^zcommons: unknown option -x \\(see zcommons help info\\)\\n$");
