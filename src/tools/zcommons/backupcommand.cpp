@@ -12,18 +12,17 @@ namespace
 {
 CommandUsage backupUsage()
 {
-    return { ZCommonsTool::tr(
-                 "Copies a file to its backup, replacing an older one, or to backup 1 of a numbered series."),
-             { { QStringLiteral("dir"),
-                 ZCommonsTool::tr("Put the backup into this directory instead of beside the file."),
-                 QStringLiteral("DIR") },
-               { QStringLiteral("suffix"), ZCommonsTool::tr("Append this to the backup's name (default: ~)."),
-                 QStringLiteral("SUFFIX"), QStringLiteral("~") },
-               { QStringLiteral("numbered"),
-                 ZCommonsTool::tr(
-                     "Keep a series of at most N numbered backups, 1 the newest, moving the older ones up."),
-                 QStringLiteral("N") } },
-             { { QStringLiteral("FILE"), ZCommonsTool::tr("The file to back up."), QString() } } };
+    return {
+        ZCommonsTool::tr("Copies a file to its backup, replacing an older one, or to backup 1 of a numbered series."),
+        { { QStringLiteral("dir"), ZCommonsTool::tr("Put the backup into this directory instead of beside the file."),
+            QStringLiteral("DIR") },
+          { QStringLiteral("suffix"), ZCommonsTool::tr("Append this to the backup's name (default: ~)."),
+            QStringLiteral("SUFFIX"), QStringLiteral("~") },
+          { QStringLiteral("numbered"),
+            ZCommonsTool::tr("Keep a series of at most N numbered backups, 1 the newest, moving the older ones up."),
+            QStringLiteral("N") } },
+        { { QStringLiteral("FILE"), ZCommonsTool::tr("The file to back up."), QString() } }
+    };
 }
 
 int runBackup(const QCommandLineParser &parser)
@@ -51,8 +50,9 @@ int runBackup(const QCommandLineParser &parser)
     QString backup;
     bool done = false;
     if (parser.isSet(QStringLiteral("numbered"))) {
-        const std::optional<qulonglong> maxBackups = Tool::wholeNumber(
-            parser.value(QStringLiteral("numbered")), 1, std::numeric_limits<uint>::max(), QStringLiteral("--numbered"), &status);
+        const std::optional<qulonglong> maxBackups
+            = Tool::wholeNumber(parser.value(QStringLiteral("numbered")), 1, std::numeric_limits<uint>::max(),
+                                QStringLiteral("--numbered"), &status);
         if (!maxBackups) {
             return status;
         }

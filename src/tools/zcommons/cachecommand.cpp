@@ -83,8 +83,8 @@ int runCache(const QCommandLineParser &parser)
     if (!size) {
         return status;
     }
-    const std::optional<qulonglong> itemSize
-        = Tool::wholeNumber(parser.value(QStringLiteral("item-size")), 0, maxSize, QStringLiteral("--item-size"), &status);
+    const std::optional<qulonglong> itemSize = Tool::wholeNumber(parser.value(QStringLiteral("item-size")), 0, maxSize,
+                                                                 QStringLiteral("--item-size"), &status);
     if (!itemSize) {
         return status;
     }

@@ -75,7 +75,8 @@ QStringList withArgumentsLast(const QStringList &arguments, const QStringList &v
             positional.append(argument);
         } else if (argument == QLatin1String("--")) {
             afterDashes = true;
-        } else if (!argument.startsWith(u'-') || argument == QLatin1String("-") || negative.match(argument).hasMatch()) {
+        } else if (!argument.startsWith(u'-') || argument == QLatin1String("-")
+                   || negative.match(argument).hasMatch()) {
             positional.append(argument);
         } else {
             options.append(argument);
@@ -192,13 +193,15 @@ QList<ExitStatus> Tool::exitStatuses(const Command &command)
     QList<ExitStatus> statuses = command.exitStatuses;
     for (const ExitStatus &standard : { ExitStatus{ 0, QT_TRANSLATE_NOOP("ZCommonsTool", "success") },
                                         ExitStatus{ 1, QT_TRANSLATE_NOOP("ZCommonsTool", "failure") } }) {
-        if (std::none_of(statuses.begin(), statuses.end(),
-                         [&](const ExitStatus &status) { return status.code == standard.code; })) {
+        if (std::none_of(statuses.begin(), statuses.end(), [&](const ExitStatus &status) {
+                return status.code == standard.code;
+            })) {
             statuses.append(standard);
         }
     }
-    std::sort(statuses.begin(), statuses.end(),
-              [](const ExitStatus &a, const ExitStatus &b) { return a.code < b.code; });
+    std::sort(statuses.begin(), statuses.end(), [](const ExitStatus &a, const ExitStatus &b) {
+        return a.code < b.code;
+    });
     return statuses;
 }
 
@@ -226,9 +229,10 @@ QString Tool::helpText(const Command &command, const QString &fullName)
         for (const CommandArgument &argument : command.usage().arguments) {
             syntax.append(argument.syntax.isEmpty() ? argument.name : argument.syntax);
         }
-        QStringList lines{ QCommandLineParser::tr("Usage: %1")
-                               .arg(fullName + QLatin1String(" ACTION [options] ") + syntax.join(u' ')),
-                           command.usage().description, QString(), ZCommonsTool::tr("Actions:") };
+        QStringList lines{
+            QCommandLineParser::tr("Usage: %1").arg(fullName + QLatin1String(" ACTION [options] ") + syntax.join(u' ')),
+            command.usage().description, QString(), ZCommonsTool::tr("Actions:")
+        };
         for (const Command &entry : command.actions) {
             lines.append(QLatin1String("  ") + QString::fromLatin1(entry.name).leftJustified(10)
                          + ZCommonsTool::tr(entry.summary));
@@ -247,7 +251,8 @@ QString Tool::helpText(const Command &command, const QString &fullName)
     }
     text += QLatin1String("\n\n") + ZCommonsTool::tr("Exit status:");
     for (const ExitStatus &status : exitStatuses(command)) {
-        text += QLatin1String("\n  ") + QString::number(status.code).leftJustified(5) + ZCommonsTool::tr(status.meaning);
+        text
+            += QLatin1String("\n  ") + QString::number(status.code).leftJustified(5) + ZCommonsTool::tr(status.meaning);
     }
     return text;
 }
@@ -325,8 +330,12 @@ int Tool::emptyArgument(const QString &name)
 
 QString Tool::escaped(const QString &text)
 {
-    const auto isControl = [](char16_t c) { return c < 0x20 || (c >= 0x7f && c < 0xa0); };
-    if (std::none_of(text.begin(), text.end(), [&](QChar c) { return isControl(c.unicode()); })) {
+    const auto isControl = [](char16_t c) {
+        return c < 0x20 || (c >= 0x7f && c < 0xa0);
+    };
+    if (std::none_of(text.begin(), text.end(), [&](QChar c) {
+            return isControl(c.unicode());
+        })) {
         return text;
     }
     QString result;

@@ -10,8 +10,9 @@ CommandUsage expandUsage()
 {
     return { ZCommonsTool::tr("Expands the macros %x, %name and %{name} of a template. When every name is a single "
                               "character, %xy is the macro x followed by y."),
-             { { QStringLiteral("shell"), ZCommonsTool::tr("Treat the template as a shell command line and quote every "
-                                                           "value for the place where it stands.") } },
+             { { QStringLiteral("shell"),
+                 ZCommonsTool::tr("Treat the template as a shell command line and quote every "
+                                  "value for the place where it stands.") } },
              { { QStringLiteral("TEMPLATE"), ZCommonsTool::tr("The text with macros."), QString() },
                { QStringLiteral("NAME=VALUE"), ZCommonsTool::tr("The macros, as NAME=VALUE."),
                  QStringLiteral("[NAME=VALUE...]") } } };

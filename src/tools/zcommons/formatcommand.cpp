@@ -105,7 +105,9 @@ QCommandLineOption precisionOption(const QString &defaultValue)
 CommandUsage actionUsage(const QString &description, const QString &argument, const QString &argumentHelp,
                          const QList<QCommandLineOption> &options = {})
 {
-    return { description, QList<QCommandLineOption>{ localeOption() } + options, { { argument, argumentHelp, QString() } } };
+    return { description,
+             QList<QCommandLineOption>{ localeOption() } + options,
+             { { argument, argumentHelp, QString() } } };
 }
 
 // What every format action does with its parsed arguments: the one
@@ -116,8 +118,7 @@ public:
     explicit FormatAction(const QCommandLineParser &parser)
         : m_parser(parser)
         , m_format(QLocale::system())
-    {
-    }
+    { }
 
     const QCommandLineParser &parser() const { return m_parser; }
 
@@ -165,8 +166,8 @@ public:
 
     bool precision(int *value, int *status) const
     {
-        const std::optional<qulonglong> number = Tool::wholeNumber(
-            m_parser.value(QStringLiteral("precision")), 0, maxPrecision, QStringLiteral("--precision"), status);
+        const std::optional<qulonglong> number = Tool::wholeNumber(m_parser.value(QStringLiteral("precision")), 0,
+                                                                   maxPrecision, QStringLiteral("--precision"), status);
         if (number) {
             *value = int(*number);
         }
@@ -217,12 +218,13 @@ private:
 
 CommandUsage sizeUsage()
 {
-    return actionUsage(
-        ZCommonsTool::tr("Formats a size in bytes."), QStringLiteral("BYTES"), ZCommonsTool::tr("The size in bytes."),
-        { { QStringLiteral("dialect"), ZCommonsTool::tr("Units: %1.").arg(nameList(dialectNames)),
-            QStringLiteral("DIALECT") },
-          { QStringLiteral("unit"), ZCommonsTool::tr("Unit: %1.").arg(nameList(sizeUnitNames)), QStringLiteral("UNIT") },
-          precisionOption(QStringLiteral("1")) });
+    return actionUsage(ZCommonsTool::tr("Formats a size in bytes."), QStringLiteral("BYTES"),
+                       ZCommonsTool::tr("The size in bytes."),
+                       { { QStringLiteral("dialect"), ZCommonsTool::tr("Units: %1.").arg(nameList(dialectNames)),
+                           QStringLiteral("DIALECT") },
+                         { QStringLiteral("unit"), ZCommonsTool::tr("Unit: %1.").arg(nameList(sizeUnitNames)),
+                           QStringLiteral("UNIT") },
+                         precisionOption(QStringLiteral("1")) });
 }
 
 int runSize(const QCommandLineParser &parser)
@@ -252,8 +254,7 @@ CommandUsage valueUsage()
             QStringLiteral("UNIT") },
           { QStringLiteral("prefix"), ZCommonsTool::tr("Prefix: %1.").arg(nameList(prefixNames)),
             QStringLiteral("PREFIX") },
-          { QStringLiteral("dialect"),
-            ZCommonsTool::tr("Prefixes: %1 (default: metric).").arg(nameList(dialectNames)),
+          { QStringLiteral("dialect"), ZCommonsTool::tr("Prefixes: %1 (default: metric).").arg(nameList(dialectNames)),
             QStringLiteral("DIALECT") },
           precisionOption(QStringLiteral("1")) });
 }
@@ -287,13 +288,12 @@ int runValue(const QCommandLineParser &parser)
 
 CommandUsage durationUsage()
 {
-    return actionUsage(
-        ZCommonsTool::tr("Formats a duration in clock form."), QStringLiteral("MSECS"),
-        ZCommonsTool::tr("The duration in milliseconds."),
-        { { QStringLiteral("initial"), ZCommonsTool::tr("Write unit letters (1h02m03s).") },
-          { QStringLiteral("milliseconds"), ZCommonsTool::tr("Show milliseconds.") },
-          { QStringLiteral("hide-seconds"), ZCommonsTool::tr("Hide the seconds.") },
-          { QStringLiteral("fold-hours"), ZCommonsTool::tr("Count the hours as minutes.") } });
+    return actionUsage(ZCommonsTool::tr("Formats a duration in clock form."), QStringLiteral("MSECS"),
+                       ZCommonsTool::tr("The duration in milliseconds."),
+                       { { QStringLiteral("initial"), ZCommonsTool::tr("Write unit letters (1h02m03s).") },
+                         { QStringLiteral("milliseconds"), ZCommonsTool::tr("Show milliseconds.") },
+                         { QStringLiteral("hide-seconds"), ZCommonsTool::tr("Hide the seconds.") },
+                         { QStringLiteral("fold-hours"), ZCommonsTool::tr("Count the hours as minutes.") } });
 }
 
 int runDuration(const QCommandLineParser &parser)
@@ -326,7 +326,8 @@ int runDecimal(const QCommandLineParser &parser)
     int status = 0;
     quint64 msecs = 0;
     int places = 2;
-    if (!action.check(&status) || !action.millisecondsArgument(&msecs, &status) || !action.precision(&places, &status)) {
+    if (!action.check(&status) || !action.millisecondsArgument(&msecs, &status)
+        || !action.precision(&places, &status)) {
         return status;
     }
     Tool::out(action.format().formatDecimalDuration(msecs, places));
@@ -353,12 +354,11 @@ int runSpellout(const QCommandLineParser &parser)
 
 CommandUsage dateUsage()
 {
-    return actionUsage(
-        ZCommonsTool::tr("Formats a date or a date and time relative to now."), QStringLiteral("DATE"),
-        ZCommonsTool::tr("An ISO 8601 date (2024-05-17) or local date and time (2024-05-17T10:30)."),
-        { { QStringLiteral("format"),
-            ZCommonsTool::tr("Date format: %1 (default: short).").arg(nameList(dateFormatNames)),
-            QStringLiteral("FORMAT") } });
+    return actionUsage(ZCommonsTool::tr("Formats a date or a date and time relative to now."), QStringLiteral("DATE"),
+                       ZCommonsTool::tr("An ISO 8601 date (2024-05-17) or local date and time (2024-05-17T10:30)."),
+                       { { QStringLiteral("format"),
+                           ZCommonsTool::tr("Date format: %1 (default: short).").arg(nameList(dateFormatNames)),
+                           QStringLiteral("FORMAT") } });
 }
 
 int runDate(const QCommandLineParser &parser)
@@ -396,11 +396,13 @@ CommandUsage formatUsage()
 } // namespace
 
 ZCOMMONS_REGISTER_COMMAND(
-    format, "format", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats sizes, values, durations and dates for people to read."),
-    formatUsage, nullptr, {},
+    format, "format",
+    QT_TRANSLATE_NOOP("ZCommonsTool", "Formats sizes, values, durations and dates for people to read."), formatUsage,
+    nullptr, {},
     { { "size", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a size in bytes."), sizeUsage, runSize },
       { "value", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a value with a unit and a prefix."), valueUsage, runValue },
-      { "duration", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a duration in clock form."), durationUsage, runDuration },
+      { "duration", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a duration in clock form."), durationUsage,
+        runDuration },
       { "decimal", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a duration as a decimal amount of its largest unit."),
         decimalUsage, runDecimal },
       { "spellout", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a duration in words."), spelloutUsage, runSpellout },

@@ -47,8 +47,7 @@ void matchLines(QStringView pattern, const QByteArray &input, qsizetype begin, q
                 buffer.resize(length);
             }
             // Each line alone, as QString::fromUtf8 decodes it.
-            QStringDecoder decoder(QStringDecoder::Utf8,
-                                   QStringDecoder::Flag::Stateless);
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             QChar *out = decoder.appendToBuffer(buffer.data(), QByteArrayView(data + begin, length));
             const ZFuzzyMatcher::Result result
                 = ZFuzzyMatcher::match(pattern, QStringView(buffer.constData(), out - buffer.constData()));
@@ -139,8 +138,6 @@ int runFuzzy(const QCommandLineParser &parser)
 }
 } // namespace
 
-ZCOMMONS_REGISTER_COMMAND(fuzzy, "fuzzy",
-                          QT_TRANSLATE_NOOP("ZCommonsTool",
-                                            "Filters and ranks lines of standard input by a fuzzy pattern."),
-                          fuzzyUsage, runFuzzy,
-                          { { 1, QT_TRANSLATE_NOOP("ZCommonsTool", "no line matches, or a failure") } });
+ZCOMMONS_REGISTER_COMMAND(
+    fuzzy, "fuzzy", QT_TRANSLATE_NOOP("ZCommonsTool", "Filters and ranks lines of standard input by a fuzzy pattern."),
+    fuzzyUsage, runFuzzy, { { 1, QT_TRANSLATE_NOOP("ZCommonsTool", "no line matches, or a failure") } });

@@ -52,9 +52,8 @@ int listKeywords()
 CommandUsage licenseUsage()
 {
     return { ZCommonsTool::tr("Shows what a licence keyword resolves to."),
-             { { QStringLiteral("lines"),
-                 ZCommonsTool::tr("How many lines of the licence text to show (default 8)."), QStringLiteral("COUNT"),
-                 QStringLiteral("8") },
+             { { QStringLiteral("lines"), ZCommonsTool::tr("How many lines of the licence text to show (default 8)."),
+                 QStringLiteral("COUNT"), QStringLiteral("8") },
                { QStringLiteral("list"), ZCommonsTool::tr("List the known licence keywords.") } },
              { { QStringLiteral("KEYWORD"),
                  ZCommonsTool::tr("The licence keyword, such as GPL-2.0-or-later or \"LGPL v2.1\"; several words are "
@@ -113,5 +112,5 @@ int runLicense(const QCommandLineParser &parser)
 } // namespace
 
 ZCOMMONS_REGISTER_COMMAND(license, "license",
-                          QT_TRANSLATE_NOOP("ZCommonsTool", "Shows what a licence keyword resolves to."),
-                          licenseUsage, runLicense);
+                          QT_TRANSLATE_NOOP("ZCommonsTool", "Shows what a licence keyword resolves to."), licenseUsage,
+                          runLicense);

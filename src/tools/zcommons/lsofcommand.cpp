@@ -42,5 +42,6 @@ int runLsof(const QCommandLineParser &parser)
 }
 } // namespace
 
-ZCOMMONS_REGISTER_COMMAND(lsof, "lsof", QT_TRANSLATE_NOOP("ZCommonsTool", "Lists the processes that have files open in a directory."),
+ZCOMMONS_REGISTER_COMMAND(lsof, "lsof",
+                          QT_TRANSLATE_NOOP("ZCommonsTool", "Lists the processes that have files open in a directory."),
                           lsofUsage, runLsof);

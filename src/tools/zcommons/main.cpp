@@ -52,7 +52,8 @@ CommandUsage helpUsage()
 {
     return { ZCommonsTool::tr("Shows the usage of the tool or of one of its commands."),
              {},
-             { { QStringLiteral("COMMAND"), ZCommonsTool::tr("The command to explain."), QStringLiteral("[COMMAND]") } } };
+             { { QStringLiteral("COMMAND"), ZCommonsTool::tr("The command to explain."),
+                 QStringLiteral("[COMMAND]") } } };
 }
 
 int runHelp(const QCommandLineParser &parser)
@@ -89,11 +90,11 @@ int run(const QByteArrayList &rawArguments)
     arguments.first() = QStringLiteral("zcommons");
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
-        return Tool::fail(unknown.isEmpty() ? parser.errorText()
-                                            : ZCommonsTool::tr("unknown option %1 (see zcommons --help)")
-                                                  .arg((unknown.constFirst().size() == 1 ? QLatin1String("-")
-                                                                                         : QLatin1String("--"))
-                                                       + unknown.constFirst()));
+        return Tool::fail(unknown.isEmpty()
+                              ? parser.errorText()
+                              : ZCommonsTool::tr("unknown option %1 (see zcommons --help)")
+                                    .arg((unknown.constFirst().size() == 1 ? QLatin1String("-") : QLatin1String("--"))
+                                         + unknown.constFirst()));
     }
     if (parser.isSet(QStringLiteral("help"))) {
         Tool::out(Tool::toolHelpText());

@@ -47,7 +47,8 @@ QString Info::memory()
         return ZCommonsTool::tr("(unknown)");
     }
     const ZFormat format;
-    return ZCommonsTool::tr("%1, %2 available").arg(size(format, info.totalPhysical()), size(format, info.availablePhysical()));
+    return ZCommonsTool::tr("%1, %2 available")
+        .arg(size(format, info.totalPhysical()), size(format, info.availablePhysical()));
 }
 
 ZCOMMONS_REGISTER_COMMAND(memory, "memory", QT_TRANSLATE_NOOP("ZCommonsTool", "Shows the system's memory figures."),

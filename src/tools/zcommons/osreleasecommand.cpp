@@ -58,7 +58,10 @@ int runOsRelease(const QCommandLineParser &parser)
         { ZCommonsTool::tr("Logo"), release.logo() },
     };
     // Fields the file leaves empty are left out; the extra keys follow under their own names.
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const auto &row) { return row.second.isEmpty(); }),
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [](const auto &row) {
+                                  return row.second.isEmpty();
+                              }),
                rows.end());
     QStringList extras = release.extraKeys();
     extras.sort();

@@ -89,7 +89,8 @@ CommandUsage pluginsUsage()
 {
     return { ZCommonsTool::tr("Lists the plug-ins of a plug-in directory, such as zw6/parts, found in the library "
                               "paths and among the static plug-ins."),
-             { { QStringLiteral("id"), ZCommonsTool::tr("Show only the plug-in with this id."), QStringLiteral("ID") } },
+             { { QStringLiteral("id"), ZCommonsTool::tr("Show only the plug-in with this id."),
+                 QStringLiteral("ID") } },
              { { QStringLiteral("DIRECTORY"),
                  ZCommonsTool::tr("The plug-in directory, or an absolute path of a folder whose plug-ins to list."),
                  QString() } } };
@@ -142,4 +143,5 @@ int runPlugins(const QCommandLineParser &parser)
 } // namespace
 
 ZCOMMONS_REGISTER_COMMAND(plugins, "plugins",
-                          QT_TRANSLATE_NOOP("ZCommonsTool", "Lists the plug-ins of a plug-in directory."), pluginsUsage, runPlugins);
+                          QT_TRANSLATE_NOOP("ZCommonsTool", "Lists the plug-ins of a plug-in directory."), pluginsUsage,
+                          runPlugins);

@@ -39,7 +39,8 @@ void printProcessTable(const QList<ZProcessList::ZProcessInfo> &processes)
 CommandUsage psUsage()
 {
     return { ZCommonsTool::tr("Lists the running processes: id, owner, name and command line."),
-             { { QStringLiteral("user"), ZCommonsTool::tr("Lists only the processes of this user (a name or a user id)."),
+             { { QStringLiteral("user"),
+                 ZCommonsTool::tr("Lists only the processes of this user (a name or a user id)."),
                  QStringLiteral("USER") } },
              {} };
 }
@@ -68,18 +69,21 @@ int runPs(const QCommandLineParser &parser)
     QList<ZProcessList::ZProcessInfo> processes = ZProcessList::processInfoList();
     if (!user.isNull()) {
         processes.erase(std::remove_if(processes.begin(), processes.end(),
-                                       [&user](const ZProcessList::ZProcessInfo &info) { return info.user() != user; }),
+                                       [&user](const ZProcessList::ZProcessInfo &info) {
+                                           return info.user() != user;
+                                       }),
                         processes.end());
     }
     std::sort(processes.begin(), processes.end(),
-              [](const ZProcessList::ZProcessInfo &a, const ZProcessList::ZProcessInfo &b) { return a.pid() < b.pid(); });
+              [](const ZProcessList::ZProcessInfo &a, const ZProcessList::ZProcessInfo &b) {
+                  return a.pid() < b.pid();
+              });
     printProcessTable(processes);
     return 0;
 }
 } // namespace
 
-ZCOMMONS_REGISTER_COMMAND(ps, "ps", QT_TRANSLATE_NOOP("ZCommonsTool", "Lists the running processes."), psUsage,
-                          runPs);
+ZCOMMONS_REGISTER_COMMAND(ps, "ps", QT_TRANSLATE_NOOP("ZCommonsTool", "Lists the running processes."), psUsage, runPs);
 
 // The lsof command prints its result with the same table.
 namespace Tool

@@ -96,8 +96,9 @@ int runRun(const QCommandLineParser &parser)
     }
     int timeout = -1;
     if (parser.isSet(QStringLiteral("timeout"))) {
-        const std::optional<qulonglong> value = Tool::wholeNumber(
-            parser.value(QStringLiteral("timeout")), 0, std::numeric_limits<int>::max(), QStringLiteral("--timeout"), &status);
+        const std::optional<qulonglong> value
+            = Tool::wholeNumber(parser.value(QStringLiteral("timeout")), 0, std::numeric_limits<int>::max(),
+                                QStringLiteral("--timeout"), &status);
         if (!value) {
             return status;
         }
@@ -157,11 +158,11 @@ int runRun(const QCommandLineParser &parser)
 }
 } // namespace
 
-ZCOMMONS_REGISTER_COMMAND(run, "run", QT_TRANSLATE_NOOP("ZCommonsTool", "Runs a command with an edited environment."),
-                          runUsage, runRun,
-                          { { 0, QT_TRANSLATE_NOOP("ZCommonsTool", "the command's own exit status, as each other not listed") },
-                            { 1, QT_TRANSLATE_NOOP("ZCommonsTool", "the command's own status 1, or a wrong argument") },
-                            { timedOut, QT_TRANSLATE_NOOP("ZCommonsTool", "the command did not end in time") },
-                            { notExecutable, QT_TRANSLATE_NOOP("ZCommonsTool", "the command cannot be run") },
-                            { notFound, QT_TRANSLATE_NOOP("ZCommonsTool", "the command is not found") },
-                            { 255, QT_TRANSLATE_NOOP("ZCommonsTool", "the command crashed") } });
+ZCOMMONS_REGISTER_COMMAND(
+    run, "run", QT_TRANSLATE_NOOP("ZCommonsTool", "Runs a command with an edited environment."), runUsage, runRun,
+    { { 0, QT_TRANSLATE_NOOP("ZCommonsTool", "the command's own exit status, as each other not listed") },
+      { 1, QT_TRANSLATE_NOOP("ZCommonsTool", "the command's own status 1, or a wrong argument") },
+      { timedOut, QT_TRANSLATE_NOOP("ZCommonsTool", "the command did not end in time") },
+      { notExecutable, QT_TRANSLATE_NOOP("ZCommonsTool", "the command cannot be run") },
+      { notFound, QT_TRANSLATE_NOOP("ZCommonsTool", "the command is not found") },
+      { 255, QT_TRANSLATE_NOOP("ZCommonsTool", "the command crashed") } });

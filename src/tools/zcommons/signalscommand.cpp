@@ -16,12 +16,12 @@ struct SignalName {
 };
 
 const SignalName signalNames[] = {
-    { "HUP", SIGHUP },     { "INT", SIGINT },       { "QUIT", SIGQUIT },     { "ILL", SIGILL },     { "TRAP", SIGTRAP },
-    { "ABRT", SIGABRT },   { "BUS", SIGBUS },       { "FPE", SIGFPE },       { "USR1", SIGUSR1 },   { "SEGV", SIGSEGV },
-    { "USR2", SIGUSR2 },   { "PIPE", SIGPIPE },     { "ALRM", SIGALRM },     { "TERM", SIGTERM },   { "CHLD", SIGCHLD },
-    { "CONT", SIGCONT },   { "TSTP", SIGTSTP },     { "TTIN", SIGTTIN },     { "TTOU", SIGTTOU },   { "URG", SIGURG },
-    { "XCPU", SIGXCPU },   { "XFSZ", SIGXFSZ },     { "VTALRM", SIGVTALRM }, { "PROF", SIGPROF },   { "WINCH", SIGWINCH },
-    { "IO", SIGIO },       { "PWR", SIGPWR },       { "SYS", SIGSYS },
+    { "HUP", SIGHUP },   { "INT", SIGINT },   { "QUIT", SIGQUIT },     { "ILL", SIGILL },   { "TRAP", SIGTRAP },
+    { "ABRT", SIGABRT }, { "BUS", SIGBUS },   { "FPE", SIGFPE },       { "USR1", SIGUSR1 }, { "SEGV", SIGSEGV },
+    { "USR2", SIGUSR2 }, { "PIPE", SIGPIPE }, { "ALRM", SIGALRM },     { "TERM", SIGTERM }, { "CHLD", SIGCHLD },
+    { "CONT", SIGCONT }, { "TSTP", SIGTSTP }, { "TTIN", SIGTTIN },     { "TTOU", SIGTTOU }, { "URG", SIGURG },
+    { "XCPU", SIGXCPU }, { "XFSZ", SIGXFSZ }, { "VTALRM", SIGVTALRM }, { "PROF", SIGPROF }, { "WINCH", SIGWINCH },
+    { "IO", SIGIO },     { "PWR", SIGPWR },   { "SYS", SIGSYS },
 };
 
 // A signal given as USR1, SIGUSR1 (any case) or a number; 0 when unknown.
@@ -95,7 +95,8 @@ int runSignals(const QCommandLineParser &parser)
     for (const int number : std::as_const(numbers)) {
         handler->watchSignal(number);
     }
-    Tool::out(ZCommonsTool::tr("Waiting for signals to process %1; SIGINT (Ctrl+C) ends.").arg(QCoreApplication::applicationPid()));
+    Tool::out(ZCommonsTool::tr("Waiting for signals to process %1; SIGINT (Ctrl+C) ends.")
+                  .arg(QCoreApplication::applicationPid()));
     // Waiting when no one can read what arrives would fail silently.
     if (!Tool::flushOut()) {
         return 1;

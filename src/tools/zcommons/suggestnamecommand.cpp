@@ -41,4 +41,5 @@ int runSuggestName(const QCommandLineParser &parser)
 } // namespace
 
 ZCOMMONS_REGISTER_COMMAND(suggest_name, "suggest-name",
-                          QT_TRANSLATE_NOOP("ZCommonsTool", "Proposes a new, unused name for a file."), suggestNameUsage, runSuggestName);
+                          QT_TRANSLATE_NOOP("ZCommonsTool", "Proposes a new, unused name for a file."),
+                          suggestNameUsage, runSuggestName);

@@ -62,8 +62,9 @@ CommandUsage watchUsage()
 {
     return { ZCommonsTool::tr("Watches files and directories and prints a line for each change until interrupted: "
                               "\"dirty PATH\", \"created PATH\" or \"deleted PATH\"."),
-             { { QStringLiteral("dir"), ZCommonsTool::tr("Watch the paths as directories, also those that do not "
-                                                         "exist yet (existing directories always are).") },
+             { { QStringLiteral("dir"),
+                 ZCommonsTool::tr("Watch the paths as directories, also those that do not "
+                                  "exist yet (existing directories always are).") },
                { QStringLiteral("child-files"),
                  ZCommonsTool::tr("Also watch the files that are in the directories now.") },
                { QStringLiteral("child-dirs"),
@@ -114,9 +115,15 @@ int runWatch(const QCommandLineParser &parser)
     const bool asDirectories = parser.isSet(QStringLiteral("dir")) || modes != ZDirWatch::WatchNoChildren;
 
     ZDirWatch watch;
-    QObject::connect(&watch, &ZDirWatch::dirty, [](const QString &path) { report("dirty", path); });
-    QObject::connect(&watch, &ZDirWatch::created, [](const QString &path) { report("created", path); });
-    QObject::connect(&watch, &ZDirWatch::deleted, [](const QString &path) { report("deleted", path); });
+    QObject::connect(&watch, &ZDirWatch::dirty, [](const QString &path) {
+        report("dirty", path);
+    });
+    QObject::connect(&watch, &ZDirWatch::created, [](const QString &path) {
+        report("created", path);
+    });
+    QObject::connect(&watch, &ZDirWatch::deleted, [](const QString &path) {
+        report("deleted", path);
+    });
     int watched = 0;
     for (const QString &given : paths) {
         const QFileInfo info(given);
@@ -139,7 +146,8 @@ int runWatch(const QCommandLineParser &parser)
     if (watched == 0) {
         return 1;
     }
-    const QString method = watch.internalMethod() == ZDirWatch::Stat ? QStringLiteral("Stat") : QStringLiteral("QFSWatch");
+    const QString method
+        = watch.internalMethod() == ZDirWatch::Stat ? QStringLiteral("Stat") : QStringLiteral("QFSWatch");
     Tool::err(ZCommonsTool::tr("Watching %n path(s) with %1; interrupt to stop.", nullptr, watched).arg(method));
     std::fflush(stderr);
     QCoreApplication::exec();
@@ -148,5 +156,6 @@ int runWatch(const QCommandLineParser &parser)
 } // namespace
 
 ZCOMMONS_REGISTER_COMMAND(watch, "watch",
-                          QT_TRANSLATE_NOOP("ZCommonsTool", "Prints the changes of files and directories as they happen."),
+                          QT_TRANSLATE_NOOP("ZCommonsTool",
+                                            "Prints the changes of files and directories as they happen."),
                           watchUsage, runWatch);
