@@ -450,7 +450,9 @@ std::optional<QByteArray> Tool::readInput(int *status)
     QByteArray bytes;
     qsizetype used = 0;
     for (;;) {
-        if (bytes.size() - used < block / 2) {
+        // Grown only when full: the one byte beyond a regular file's size
+        // takes the read that finds its end.
+        if (used == bytes.size()) {
             bytes.resize(std::max(used + block, used * 2));
         }
         const ssize_t got = ::read(STDIN_FILENO, bytes.data() + used, size_t(bytes.size() - used));
