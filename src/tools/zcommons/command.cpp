@@ -107,17 +107,6 @@ QString helpHint(const QString &fullName)
     return fullName + QLatin1String(" --help");
 }
 
-// The parser's error in the tool's own form.
-QString parseError(const QCommandLineParser &parser, const QString &fullName)
-{
-    const QStringList unknown = parser.unknownOptionNames();
-    const QString hint = helpHint(fullName);
-    if (!unknown.isEmpty()) {
-        return ZCommonsTool::tr("unknown option %1 (see %2)").arg(dashed(unknown.constFirst()), hint);
-    }
-    return ZCommonsTool::tr("%1 (see %2)").arg(parser.errorText(), hint);
-}
-
 int runActions(const Command &command, const QStringList &arguments)
 {
     const QString action = arguments.value(1);
@@ -152,6 +141,16 @@ QString readError(int error)
     return ZCommonsTool::tr("cannot read standard input: %1").arg(qt_error_string(error));
 }
 } // namespace
+
+QString Tool::parseError(const QCommandLineParser &parser, const QString &fullName)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    const QString hint = helpHint(fullName);
+    if (!unknown.isEmpty()) {
+        return ZCommonsTool::tr("unknown option %1 (see %2)").arg(dashed(unknown.constFirst()), hint);
+    }
+    return ZCommonsTool::tr("%1 (see %2)").arg(parser.errorText(), hint);
+}
 
 void Tool::registerCommand(const Command &command)
 {
@@ -243,16 +242,22 @@ QString Tool::helpText(const Command &command, const QString &fullName)
     }
     QCommandLineParser parser;
     setUpParser(command, parser);
+    QString text = parserHelp(parser, fullName);
+    text += QLatin1String("\n\n") + ZCommonsTool::tr("Exit status:");
+    for (const ExitStatus &status : exitStatuses(command)) {
+        text
+            += QLatin1String("\n  ") + QString::number(status.code).leftJustified(5) + ZCommonsTool::tr(status.meaning);
+    }
+    return text;
+}
+
+QString Tool::parserHelp(const QCommandLineParser &parser, const QString &fullName)
+{
     // Qt names the program file in the usage line; a command names itself.
     QString text = parser.helpText().trimmed();
     const QString qtUsage = QCommandLineParser::tr("Usage: %1").arg(QCoreApplication::arguments().constFirst());
     if (text.startsWith(qtUsage)) {
         text.replace(0, qtUsage.size(), QCommandLineParser::tr("Usage: %1").arg(fullName));
-    }
-    text += QLatin1String("\n\n") + ZCommonsTool::tr("Exit status:");
-    for (const ExitStatus &status : exitStatuses(command)) {
-        text
-            += QLatin1String("\n  ") + QString::number(status.code).leftJustified(5) + ZCommonsTool::tr(status.meaning);
     }
     return text;
 }

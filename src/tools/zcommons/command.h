@@ -71,8 +71,14 @@ QList<ExitStatus> exitStatuses(const Command &command);
 // size"): parses them, answers --help, reports a wrong option in the tool's
 // own form, and otherwise returns what the command returns.
 int runCommand(const Command &command, const QStringList &arguments);
+// The error of @p parser, which failed on the arguments of the command
+// named @p fullName, in the tool's own form ("unknown option --bogus (see
+// zcommons help random)").
+QString parseError(const QCommandLineParser &parser, const QString &fullName);
 // The help of @p command, whose full name is @p fullName.
 QString helpText(const Command &command, const QString &fullName);
+// Qt's help of @p parser with @p fullName ("zcommons license") in the usage line.
+QString parserHelp(const QCommandLineParser &parser, const QString &fullName);
 // The tool's help: its usage and the list of commands.
 QString toolHelpText();
 

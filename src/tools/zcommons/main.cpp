@@ -89,12 +89,7 @@ int run(const QByteArrayList &rawArguments)
     QStringList arguments = QCoreApplication::arguments();
     arguments.first() = QStringLiteral("zcommons");
     if (!parser.parse(arguments)) {
-        const QStringList unknown = parser.unknownOptionNames();
-        return Tool::fail(unknown.isEmpty()
-                              ? parser.errorText()
-                              : ZCommonsTool::tr("unknown option %1 (see zcommons --help)")
-                                    .arg((unknown.constFirst().size() == 1 ? QLatin1String("-") : QLatin1String("--"))
-                                         + unknown.constFirst()));
+        return Tool::fail(Tool::parseError(parser, arguments.constFirst()));
     }
     if (parser.isSet(QStringLiteral("help"))) {
         Tool::out(Tool::toolHelpText());
@@ -122,12 +117,7 @@ QString Tool::toolHelpText()
 {
     QCommandLineParser parser;
     setUpToolParser(parser);
-    QString text = parser.helpText().trimmed();
-    const QString qtUsage = QCommandLineParser::tr("Usage: %1").arg(QCoreApplication::arguments().constFirst());
-    if (text.startsWith(qtUsage)) {
-        text.replace(0, qtUsage.size(), QCommandLineParser::tr("Usage: %1").arg(QStringLiteral("zcommons")));
-    }
-    return text;
+    return Tool::parserHelp(parser, QStringLiteral("zcommons"));
 }
 
 int main(int argc, char **argv)
