@@ -145,6 +145,17 @@ private Q_SLOTS:
         QVERIFY(!run.outBytes.contains('\x1b'));
     }
 
+    // A field of an os-release file is shown with its control characters
+    // escaped: a crafted file sends no terminal sequence and forges no line.
+    void osReleaseEscapesFields()
+    {
+        const QString release = writeFile("NAME=x\nPRETTY_NAME=\"a\x1b[2Jb\"\nZW6_KEY='1\r2'\n");
+        const ToolRun run = runTool({ QStringLiteral("os-release"), release });
+        ZW6_VERIFY_TOOL_RUN(run, 0, QStringLiteral("\nFull name: +a\\\\x1b\\[2Jb\n(.*\n)*ZW6_KEY: +1\\\\r2\n$"),
+                            QStringLiteral("^$"));
+        QVERIFY(!run.outBytes.contains('\x1b'));
+    }
+
     void lsofListsAHolder()
     {
         QProcess holder;

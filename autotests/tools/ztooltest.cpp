@@ -84,7 +84,7 @@ void ZToolTest::run_data()
     QTest::newRow("negative length") << "C" << QStringList{ QStringLiteral("random"), QStringLiteral("-1") } << 1
                                      << QStringLiteral("^zcommons: the length must be a whole number from 1 to 9223372036854775807, not \"-1\"\\n$");
     QTest::newRow("negative user id") << "C" << QStringList{ QStringLiteral("user"), QStringLiteral("-1") } << 1
-                                      << QStringLiteral("^zcommons: unknown user \"-1\"\\n$");
+                                      << QStringLiteral("^zcommons: a user id must be a whole number from 0 to 4294967294, not \"-1\"\\n$");
     QTest::newRow("precision out of range")
         << "C" << QStringList{ QStringLiteral("format"), QStringLiteral("size"), QStringLiteral("--precision"), QStringLiteral("2147483647"), QStringLiteral("1") } << 1
         << QStringLiteral("^zcommons: --precision must be a whole number from 0 to 16, not \"2147483647\"\\n$");

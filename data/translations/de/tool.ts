@@ -179,5 +179,9 @@
         <source>usage: %1 %2 ... (each with --help)</source>
         <translation>Aufruf: %1 %2 ... (jeweils mit --help)</translation>
     </message>
+    <message>
+        <source>a user id</source>
+        <translation>eine Benutzerkennung</translation>
+    </message>
 </context>
 </TS>

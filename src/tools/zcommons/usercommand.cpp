@@ -4,6 +4,10 @@
 
 #include <ZUser>
 
+#include <QtCore/qregularexpression.h>
+
+#include <limits>
+
 namespace
 {
 QString idText(const QString &name, const QString &id)
@@ -28,6 +32,14 @@ int runUser(const QCommandLineParser &parser)
 
     ZUser user;
     if (!positional.isEmpty()) {
+        // A negative number is meant as a user id, and no user id is one.
+        static const QRegularExpression negative(QStringLiteral("^-[0-9]+$"));
+        int status = 0;
+        if (negative.match(positional.first()).hasMatch()) {
+            Tool::wholeNumber(positional.first(), 0, std::numeric_limits<uid_t>::max() - 1,
+                              ZCommonsTool::tr("a user id"), &status);
+            return status;
+        }
         bool isNumber = false;
         const uint uid = positional.first().toUInt(&isNumber);
         user = ZUser(positional.first());
