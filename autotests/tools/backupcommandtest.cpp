@@ -41,8 +41,25 @@ private Q_SLOTS:
             << QStringList{ QStringLiteral("backup"), QStringLiteral("%D/a.txt"), QStringLiteral("--numbered"),
                             QStringLiteral("-1") }
             << 1 << none
-            << QStringLiteral("^zcommons: --numbered must be a whole number from 0 to 4294967295, not \"-1\"\n$")
+            << QStringLiteral("^zcommons: --numbered must be a whole number from 1 to 4294967295, not \"-1\"\n$")
             << QString();
+        // A count of 0 would delete the whole series and keep no backup.
+        QTest::newRow("numbered backup of none")
+            << c
+            << QStringList{ QStringLiteral("backup"), QStringLiteral("%D/a.txt"), QStringLiteral("--numbered"),
+                            QStringLiteral("0") }
+            << 1 << none
+            << QStringLiteral("^zcommons: --numbered must be a whole number from 1 to 4294967295, not \"0\"\n$")
+            << QString();
+        // Without a suffix the backup would be the file itself.
+        QTest::newRow("backup with an empty suffix")
+            << c << QStringList{ QStringLiteral("backup"), QStringLiteral("%D/a.txt"), QStringLiteral("--suffix"), QString() }
+            << 1 << none << QStringLiteral("^zcommons: --suffix must not be empty\n$") << QString();
+        QTest::newRow("numbered backup with an empty suffix")
+            << c
+            << QStringList{ QStringLiteral("backup"), QStringLiteral("%D/a.txt"), QStringLiteral("--numbered"),
+                            QStringLiteral("3"), QStringLiteral("--suffix=") }
+            << 1 << none << QStringLiteral("^zcommons: --suffix must not be empty\n$") << QString();
         QTest::newRow("backup in German")
             << de << QStringList{ QStringLiteral("backup"), QStringLiteral("%D/nope") } << 1 << none
             << QString::fromUtf8("^zcommons: „%D/nope“ ist keine Datei\n$") << QString();
@@ -68,6 +85,11 @@ private Q_SLOTS:
         }
         if (exitCode == 0 && arguments.contains(QLatin1String("--numbered"))) {
             QCOMPARE(readFile(dir.filePath(QStringLiteral("a.txt.2~"))), QByteArray("older"));
+        }
+        // A refused backup changes nothing.
+        if (exitCode != 0) {
+            QCOMPARE(readFile(dir.filePath(QStringLiteral("a.txt.1~"))), QByteArray("older"));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), QStringList({ QStringLiteral("a.txt"), QStringLiteral("a.txt.1~") }));
         }
     }
 };

@@ -46,7 +46,8 @@ private Q_SLOTS:
 
         run = tool({ QStringLiteral("stats") });
         ZW6_VERIFY_TOOL_OUTCOME(
-            run, 0, QStringLiteral("1048576[\\s\\S]*255 of 256[\\s\\S]*Entries:         1\n[\\s\\S]*EvictByDefault"));
+            run, 0, QStringLiteral("1048576[\\s\\S]*255 of 256[\\s\\S]*Entries:         1\n[\\s\\S]*EvictByDefault\n"
+                                   "Timestamp: +\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ \\(\\d+\\)\n$"));
 
         run = tool({ QStringLiteral("clear") });
         ZW6_VERIFY_TOOL_OUTCOME(run, 0, QStringLiteral("^$"));
@@ -78,7 +79,7 @@ private Q_SLOTS:
                                       QStringLiteral("key") },
                                     QStringLiteral("C"), QByteArrayLiteral("value"), environment);
         ZW6_VERIFY_TOOL_RUN(run, 1, QStringLiteral("^$"),
-                            QStringLiteral("\nzcommons: \"key\" could only be kept in memory of this process, "
+                            QStringLiteral("^zcommons: \"key\" could only be kept in memory of this process, "
                                            "not in the cache file [^\n]*/nowhere\\.zcache\n$"));
     }
 

@@ -78,7 +78,7 @@ void FormatCommandTest::run_data()
                                     << QStringLiteral("^-5.0 mm\\n$");
     QTest::newRow("negative precision")
         << "C" << args("format size 5 --precision -1") << 1
-        << QStringLiteral("^zcommons: --precision must be a whole number from 0 to 2147483647, not \"-1\"\\n$");
+        << QStringLiteral("^zcommons: --precision must be a whole number from 0 to 16, not \"-1\"\\n$");
     QTest::newRow("not a finite size") << "C" << args("format size nan") << 1
                                        << QStringLiteral("^zcommons: \"nan\" is not a finite number\\n$");
     QTest::newRow("infinite size") << "C" << args("format size inf") << 1

@@ -45,6 +45,34 @@ private Q_SLOTS:
         ZW6_VERIFY_TOOL_RUN(run, exitCode, out, err);
     }
 
+    // An input large enough to be matched in pieces side by side comes out
+    // as one: best first, equal scores in input order across the pieces,
+    // every line once, also the last one without an end of line.
+    void largeInput()
+    {
+        QByteArray input;
+        QByteArray expected;
+        for (int i = 0; i < 200000; ++i) {
+            const QByteArray line = QByteArray::number(100000 + i) + "-ab-x";
+            input += line + (i % 3 == 0 ? "\r\n" : "\n");
+            if (i % 5 == 0) {
+                input += "none\n\n";
+            }
+        }
+        input += "ab";
+        const ToolRun run = runTool({ QStringLiteral("fuzzy"), QStringLiteral("ab") }, QStringLiteral("C.UTF-8"), input);
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        const QList<QByteArray> lines = run.outBytes.split('\n');
+        QCOMPARE(lines.size(), 200002);
+        QCOMPARE(lines.first(), QByteArray("140\tab"));
+        QVERIFY(lines.last().isEmpty());
+        const QByteArray score = lines.at(1).left(lines.at(1).indexOf('\t') + 1);
+        for (int i = 0; i < 200000; ++i) {
+            QCOMPARE(lines.at(i + 1), score + QByteArray::number(100000 + i) + "-ab-x");
+        }
+    }
+
     // Lines that are not UTF-8, such as file names, come back byte for byte.
     void keepsBytes()
     {

@@ -41,11 +41,11 @@ private Q_SLOTS:
             << QStringLiteral("^w\n$") << QStringLiteral("^$");
         QTest::newRow("run, crash") << c << QStringList{ QStringLiteral("run"), QStringLiteral("--"), QStringLiteral("kill -SEGV $$") } << 255 << QStringLiteral("^$")
                                     << QStringLiteral("^zcommons: the command crashed\n$");
-        QTest::newRow("run, time-out") << c << QStringList{ QStringLiteral("run"), QStringLiteral("--timeout"), QStringLiteral("200"), QStringLiteral("--"), QStringLiteral("sleep"), QStringLiteral("20") } << 254
+        QTest::newRow("run, time-out") << c << QStringList{ QStringLiteral("run"), QStringLiteral("--timeout"), QStringLiteral("200"), QStringLiteral("--"), QStringLiteral("sleep"), QStringLiteral("20") } << 124
                                        << QStringLiteral("^$")
-                                       << QStringLiteral("^zcommons: the command did not end in time or could not be started\n$");
-        QTest::newRow("run, not found") << c << QStringList{ QStringLiteral("run"), QStringLiteral("--"), QStringLiteral("/nonexistent/x"), QStringLiteral("y") } << 254
-                                        << QStringLiteral("^$") << QStringLiteral("^zcommons: the command did not end");
+                                       << QStringLiteral("^zcommons: the command did not end within 200 ms\n$");
+        QTest::newRow("run, not found") << c << QStringList{ QStringLiteral("run"), QStringLiteral("--"), QStringLiteral("/nonexistent/x"), QStringLiteral("y") } << 127
+                                        << QStringLiteral("^$") << QStringLiteral("^zcommons: cannot run \"/nonexistent/x\": no such program\n$");
         QTest::newRow("run, no command") << c << QStringList{ QStringLiteral("run") } << 1 << QStringLiteral("^$")
                                          << QStringLiteral("^zcommons: run needs a command\n$");
         QTest::newRow("run, bad time-out") << c << QStringList{ QStringLiteral("run"), QStringLiteral("--timeout"), QStringLiteral("soon"), QStringLiteral("--"), QStringLiteral("true") } << 1
@@ -57,9 +57,10 @@ private Q_SLOTS:
         QTest::newRow("run in German") << de << QStringList{ QStringLiteral("run"), QStringLiteral("--"), QStringLiteral("kill -KILL $$") } << 255
                                        << QStringLiteral("^$") << QStringLiteral("^zcommons: der Befehl ist abgestürzt\n$");
 
-        QTest::newRow("ps, no such user") << c << QStringList{ QStringLiteral("ps"), QStringLiteral("--user"), QStringLiteral("zw6-nobody") } << 0
-                                          << QStringLiteral("^ *PID USER NAME COMMAND\n$") << QStringLiteral("^$");
-        QTest::newRow("ps in German") << de << QStringList{ QStringLiteral("ps"), QStringLiteral("--user"), QStringLiteral("zw6-nobody") } << 0
+        QTest::newRow("ps, no such user") << c << QStringList{ QStringLiteral("ps"), QStringLiteral("--user"), QStringLiteral("zw6-nobody") } << 1
+                                          << QStringLiteral("^$") << QStringLiteral("^zcommons: unknown user \"zw6-nobody\"\n$");
+        // A user id without an account owns no process here.
+        QTest::newRow("ps in German") << de << QStringList{ QStringLiteral("ps"), QStringLiteral("--user"), QStringLiteral("3999999999") } << 0
                                       << QStringLiteral("^ *PID BENUTZER NAME BEFEHL\n$") << QStringLiteral("^$");
         QTest::newRow("ps, extra argument") << c << QStringList{ QStringLiteral("ps"), QStringLiteral("x") } << 1 << QStringLiteral("^$")
                                             << QStringLiteral("^zcommons: ps takes no arguments\n$");
@@ -70,7 +71,7 @@ private Q_SLOTS:
         QTest::newRow("lsof in German") << de << QStringList{ QStringLiteral("lsof"), missing } << 1 << QStringLiteral("^$")
                                         << QStringLiteral("^zcommons: Der Pfad %1 existiert nicht\n$").arg(missing);
         QTest::newRow("lsof, empty name") << c << QStringList{ QStringLiteral("lsof"), QString() } << 1 << QStringLiteral("^$")
-                                          << QStringLiteral("^zcommons: lsof takes exactly one directory\n$");
+                                          << QStringLiteral("^zcommons: the argument DIRECTORY is empty\n$");
         QTest::newRow("lsof, nothing open") << c << QStringList{ QStringLiteral("lsof"), m_dir.path() } << 0
                                             << QStringLiteral("^ *PID USER NAME COMMAND\n$") << QStringLiteral("^$");
 
@@ -92,9 +93,8 @@ private Q_SLOTS:
         QTest::newRow("os-release, directory in German") << de << QStringList{ QStringLiteral("os-release"), m_dir.path() } << 1
                                                          << QStringLiteral("^$")
                                                          << QStringLiteral("^zcommons: „%1“ kann nicht gelesen werden: ").arg(m_dir.path());
-        QTest::newRow("os-release, empty name") << c << QStringList{ QStringLiteral("os-release"), QString() } << 0
-                                                << QStringLiteral("^Name: +%1\n").arg(QRegularExpression::escape(ZOSRelease().name()))
-                                                << QStringLiteral("^$");
+        QTest::newRow("os-release, empty name") << c << QStringList{ QStringLiteral("os-release"), QString() } << 1
+                                                << QStringLiteral("^$") << QStringLiteral("^zcommons: the argument FILE is empty\n$");
         QTest::newRow("os-release, two files") << c << QStringList{ QStringLiteral("os-release"), release, release } << 1
                                                << QStringLiteral("^$")
                                                << QStringLiteral("^zcommons: os-release takes at most one file\n$");
@@ -122,6 +122,38 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 0);
         const QString self = QString::number(QCoreApplication::applicationPid());
         ZW6_VERIFY_MATCH(run.out, QStringLiteral("(^|\n) *%1 +\\S+ +processcommandstest +\\S*processcommandstest\n").arg(self));
+    }
+
+    // A process names itself: a newline in its name or command forges no
+    // line of the table, and no terminal sequence gets through.
+    void psEscapesNames()
+    {
+        const QString program = m_dir.filePath(QStringLiteral("x\x1b[2J\n1 root i"));
+        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), program));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+        QProcess sleeper;
+        sleeper.start(program, { QStringLiteral("30") });
+        QVERIFY(sleeper.waitForStarted(30000));
+        const QString pid = QString::number(sleeper.processId());
+        const ToolRun run = runTool({ QStringLiteral("ps") });
+        sleeper.kill();
+        sleeper.waitForFinished(30000);
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        ZW6_VERIFY_MATCH(run.out, QStringLiteral("\n *%1 +\\S+ +x\\\\x1b\\[2J\\\\n1 root i +\\S*x\\\\x1b\\[2J\\\\n1 root i 30\n").arg(pid));
+        QVERIFY(!run.out.contains(QLatin1String("\n1 root")));
+        QVERIFY(!run.outBytes.contains('\x1b'));
+    }
+
+    // A field of an os-release file is shown with its control characters
+    // escaped: a crafted file sends no terminal sequence and forges no line.
+    void osReleaseEscapesFields()
+    {
+        const QString release = writeFile("NAME=x\nPRETTY_NAME=\"a\x1b[2Jb\"\nZW6_KEY='1\r2'\n");
+        const ToolRun run = runTool({ QStringLiteral("os-release"), release });
+        ZW6_VERIFY_TOOL_RUN(run, 0, QStringLiteral("\nFull name: +a\\\\x1b\\[2Jb\n(.*\n)*ZW6_KEY: +1\\\\r2\n$"),
+                            QStringLiteral("^$"));
+        QVERIFY(!run.outBytes.contains('\x1b'));
     }
 
     void lsofListsAHolder()

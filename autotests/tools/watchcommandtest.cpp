@@ -15,6 +15,7 @@ private Q_SLOTS:
     void watch();
     void watchChildren();
     void writeError();
+    void escapesNames();
     void errors_data();
     void errors();
 };
@@ -141,6 +142,18 @@ void WatchCommandTest::writeError()
     ZW6_VERIFY_MATCH(run.errors, QStringLiteral("\nzcommons: cannot write standard output: No space left on device\n$"));
 }
 
+// A file's name is anyone's to choose: a newline in it forges no line.
+void WatchCommandTest::escapesNames()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("nl\ndeleted fake"));
+    WatchRun run({ file });
+    QVERIFY2(run.ready(), qPrintable(run.errors));
+    QVERIFY(writeFile(file));
+    QCOMPARE(run.nextLine(), QLatin1String("created ") + dir.path() + QLatin1String("/nl\\ndeleted fake"));
+}
+
 void WatchCommandTest::errors_data()
 {
     QTest::addColumn<QString>("lang");
@@ -157,6 +170,10 @@ void WatchCommandTest::errors_data()
         << QStringLiteral("^zcommons: unbekannte Methode „inotify“; verwenden Sie Stat oder QFSWatch\\n$");
     QTest::newRow("watch a device") << "C" << QStringList{ watch, QStringLiteral("/dev/null") }
                                     << QStringLiteral("^zcommons: \"/dev/null\" cannot be watched\\n$");
+    // A path the system cannot even look at is said at once, not waited on.
+    const QString tooLong = QDir::tempPath() + u'/' + QString(300, u'x');
+    QTest::newRow("watch a name too long") << "C" << QStringList{ watch, tooLong }
+                                           << QStringLiteral("^zcommons: \"%1\" cannot be watched: File name too long\\n$").arg(tooLong);
 }
 
 void WatchCommandTest::errors()

@@ -40,8 +40,8 @@
     </message>
     <message>
         <location filename="../../../src/tools/zcommons/cachecommand.cpp" line="76"/>
-        <source>Timestamp:       %1</source>
-        <translation>Zeitstempel:     %1</translation>
+        <source>Timestamp:       %1 (%2)</source>
+        <translation>Zeitstempel:     %1 (%2)</translation>
     </message>
     <message>
         <location filename="../../../src/tools/zcommons/cachecommand.cpp" line="83"/>

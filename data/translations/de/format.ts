@@ -30,8 +30,8 @@
     </message>
     <message>
         <location filename="../../../src/tools/zcommons/formatcommand.cpp" line="177"/>
-        <source>Decimal places.</source>
-        <translation>Nachkommastellen.</translation>
+        <source>Decimal places, from 0 to %1.</source>
+        <translation>Nachkommastellen, von 0 bis %1.</translation>
     </message>
     <message>
         <location filename="../../../src/tools/zcommons/formatcommand.cpp" line="177"/>
@@ -161,11 +161,6 @@
         <location filename="../../../src/tools/zcommons/formatcommand.cpp" line="319"/>
         <source>&quot;%1&quot; is not a date</source>
         <translation>„%1“ ist kein Datum</translation>
-    </message>
-    <message>
-        <location filename="../../../src/tools/zcommons/formatcommand.cpp" line="338"/>
-        <source>usage: zcommons format %1 ... (each with --help)</source>
-        <translation>Aufruf: zcommons format %1 … (jeweils mit --help)</translation>
     </message>
     <message>
         <location filename="../../../src/tools/zcommons/formatcommand.cpp" line="347"/>

@@ -35,8 +35,8 @@
         <translation>Listet die laufenden Prozesse auf: Kennung, Besitzer, Name und Befehlszeile.</translation>
     </message>
     <message>
-        <source>Lists only the processes of this user.</source>
-        <translation>Listet nur die Prozesse dieses Benutzers auf.</translation>
+        <source>Lists only the processes of this user (a name or a user id).</source>
+        <translation>Listet nur die Prozesse dieses Benutzers auf (ein Name oder eine Benutzerkennung).</translation>
     </message>
     <message>
         <source>ps takes no arguments</source>
@@ -203,8 +203,8 @@
         <translation>Arbeitsspeicher</translation>
     </message>
     <message>
-        <source>Runs a command and ends with its exit status: 255 when it crashed, 254 when it did not end in time or could not be started.</source>
-        <translation>Führt einen Befehl aus und endet mit dessen Rückgabewert: 255, wenn er abgestürzt ist, 254, wenn er nicht rechtzeitig endete oder nicht gestartet werden konnte.</translation>
+        <source>Runs a command and ends with its exit status: 255 when it crashed, 124 when it did not end in time, 126 when it cannot be run and 127 when it is not found.</source>
+        <translation>Führt einen Befehl aus und endet mit dessen Rückgabewert: 255, wenn er abgestürzt ist, 124, wenn er nicht rechtzeitig endete, 126, wenn er nicht ausgeführt werden kann, und 127, wenn er nicht gefunden wird.</translation>
     </message>
     <message>
         <source>Sets a variable in the command&apos;s environment.</source>
@@ -243,8 +243,8 @@
         <translation>„%1“ kann nicht gelesen werden: %2</translation>
     </message>
     <message>
-        <source>invalid variable &quot;%1&quot;: give name=value</source>
-        <translation>ungültige Variable „%1“: Geben Sie Name=Wert an</translation>
+        <source>invalid variable &quot;%1&quot;: give NAME=VALUE</source>
+        <translation>ungültige Variable „%1“: Geben Sie NAME=WERT an</translation>
     </message>
     <message>
         <source>the command crashed</source>

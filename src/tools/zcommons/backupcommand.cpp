@@ -10,29 +10,24 @@
 
 namespace
 {
-int runBackup(const QStringList &arguments)
+CommandUsage backupUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        ZCommonsTool::tr("Copies a file to its backup, replacing an older one, or to backup 1 of a numbered series."));
-    parser.addPositionalArgument(QStringLiteral("FILE"), ZCommonsTool::tr("The file to back up."));
-    const QCommandLineOption dirOption(
-        QStringLiteral("dir"), ZCommonsTool::tr("Put the backup into this directory instead of beside the file."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption suffixOption(QStringLiteral("suffix"),
-                                          ZCommonsTool::tr("Append this to the backup's name (default: ~)."),
-                                          QStringLiteral("SUFFIX"), QStringLiteral("~"));
-    const QCommandLineOption numberedOption(
-        QStringLiteral("numbered"),
-        ZCommonsTool::tr("Keep a series of at most N numbered backups, 1 the newest, moving the older ones up."),
-        QStringLiteral("N"));
-    parser.addOption(dirOption);
-    parser.addOption(suffixOption);
-    parser.addOption(numberedOption);
+    return {
+        ZCommonsTool::tr("Copies a file to its backup, replacing an older one, or to backup 1 of a numbered series."),
+        { { QStringLiteral("dir"), ZCommonsTool::tr("Put the backup into this directory instead of beside the file."),
+            QStringLiteral("DIR") },
+          { QStringLiteral("suffix"), ZCommonsTool::tr("Append this to the backup's name (default: ~)."),
+            QStringLiteral("SUFFIX"), QStringLiteral("~") },
+          { QStringLiteral("numbered"),
+            ZCommonsTool::tr("Keep a series of at most N numbered backups, 1 the newest, moving the older ones up."),
+            QStringLiteral("N") } },
+        { { QStringLiteral("FILE"), ZCommonsTool::tr("The file to back up."), QString() } }
+    };
+}
+
+int runBackup(const QCommandLineParser &parser)
+{
     int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1) {
         return Tool::fail(ZCommonsTool::tr("backup takes exactly one file"));
@@ -41,18 +36,23 @@ int runBackup(const QStringList &arguments)
     if (!QFileInfo(file).isFile()) {
         return Tool::fail(ZCommonsTool::tr("\"%1\" is not a file").arg(file));
     }
-    const QString dir = parser.value(dirOption);
+    const QString dir = parser.value(QStringLiteral("dir"));
     if (!dir.isEmpty() && !QFileInfo(dir).isDir()) {
         return Tool::fail(ZCommonsTool::tr("\"%1\" is not a directory").arg(dir));
     }
-    const QString suffix = parser.value(suffixOption);
+    const QString suffix = parser.value(QStringLiteral("suffix"));
+    // Without a suffix the backup would be the file itself.
+    if (suffix.isEmpty()) {
+        return Tool::fail(ZCommonsTool::tr("--suffix must not be empty"));
+    }
     const QString stem = dir.isEmpty() ? file : dir + QLatin1Char('/') + QFileInfo(file).fileName();
 
     QString backup;
     bool done = false;
-    if (parser.isSet(numberedOption)) {
-        const std::optional<qulonglong> maxBackups = Tool::wholeNumber(
-            parser.value(numberedOption), 0, std::numeric_limits<uint>::max(), QStringLiteral("--numbered"), &status);
+    if (parser.isSet(QStringLiteral("numbered"))) {
+        const std::optional<qulonglong> maxBackups
+            = Tool::wholeNumber(parser.value(QStringLiteral("numbered")), 1, std::numeric_limits<uint>::max(),
+                                QStringLiteral("--numbered"), &status);
         if (!maxBackups) {
             return status;
         }
@@ -65,10 +65,10 @@ int runBackup(const QStringList &arguments)
     if (!done) {
         return Tool::fail(ZCommonsTool::tr("cannot back up \"%1\" to \"%2\"").arg(file, backup));
     }
-    Tool::out(backup);
+    Tool::out(Tool::escaped(backup));
     return 0;
 }
 } // namespace
 
 ZCOMMONS_REGISTER_COMMAND(backup, "backup", QT_TRANSLATE_NOOP("ZCommonsTool", "Makes a backup copy of a file."),
-                          runBackup);
+                          backupUsage, runBackup);

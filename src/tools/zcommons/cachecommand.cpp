@@ -4,7 +4,7 @@
 
 #include <ZSharedDataCache>
 
-#include <QtCore/qfile.h>
+#include <QtCore/qdatetime.h>
 #include <QtCore/qmetaobject.h>
 
 #include <limits>
@@ -33,33 +33,33 @@ int stats(ZSharedDataCache &cache)
         Tool::out(ZCommonsTool::tr("Entries:         %1").arg(entries));
     }
     Tool::out(ZCommonsTool::tr("Eviction policy: %1").arg(policy));
-    Tool::out(ZCommonsTool::tr("Timestamp:       %1").arg(cache.timestamp()));
+    // The time of the cache's creation or last clearing, in seconds since the epoch.
+    const unsigned int timestamp = cache.timestamp();
+    const QString date = QDateTime::fromSecsSinceEpoch(timestamp, Qt::UTC).toString(Qt::ISODate);
+    Tool::out(ZCommonsTool::tr("Timestamp:       %1 (%2)").arg(date).arg(timestamp));
     return 0;
 }
 
-int runCache(const QStringList &arguments)
+CommandUsage cacheUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(ZCommonsTool::tr("Shows and changes a shared data cache."));
-    parser.addPositionalArgument(QStringLiteral("name"), ZCommonsTool::tr("The name of the cache."),
-                                 QStringLiteral("NAME"));
-    parser.addPositionalArgument(QStringLiteral("action"),
-                                 ZCommonsTool::tr("stats, insert KEY (value from standard input), find KEY (value to "
-                                                  "standard output), clear or delete."),
-                                 QStringLiteral("ACTION [KEY]"));
-    const QCommandLineOption sizeOption(QStringLiteral("size"),
-                                        ZCommonsTool::tr("The size in bytes of a cache that insert creates."),
-                                        QStringLiteral("bytes"), QStringLiteral("0"));
-    const QCommandLineOption itemSizeOption(
-        QStringLiteral("item-size"),
-        ZCommonsTool::tr("The expected item size in bytes of a cache that insert creates."), QStringLiteral("bytes"),
-        QStringLiteral("0"));
-    parser.addOption(sizeOption);
-    parser.addOption(itemSizeOption);
+    return { ZCommonsTool::tr("Shows and changes a shared data cache."),
+             { { QStringLiteral("size"), ZCommonsTool::tr("The size in bytes of a cache that insert creates."),
+                 QStringLiteral("BYTES"), QStringLiteral("0") },
+               { QStringLiteral("item-size"),
+                 ZCommonsTool::tr("The expected item size in bytes of a cache that insert creates."),
+                 QStringLiteral("BYTES"), QStringLiteral("0") } },
+             { { QStringLiteral("NAME"), ZCommonsTool::tr("The name of the cache."), QString() },
+               { QStringLiteral("ACTION"),
+                 ZCommonsTool::tr("stats, insert KEY (value from standard input), find KEY (value to standard "
+                                  "output), clear or delete."),
+                 QString() },
+               { QStringLiteral("KEY"), ZCommonsTool::tr("The key of the item that insert or find works on."),
+                 QStringLiteral("[KEY]") } } };
+}
+
+int runCache(const QCommandLineParser &parser)
+{
     int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() < 2) {
@@ -79,12 +79,12 @@ int runCache(const QStringList &arguments)
     }
     const uint maxSize = std::numeric_limits<uint>::max();
     const std::optional<qulonglong> size
-        = Tool::wholeNumber(parser.value(sizeOption), 0, maxSize, QStringLiteral("--size"), &status);
+        = Tool::wholeNumber(parser.value(QStringLiteral("size")), 0, maxSize, QStringLiteral("--size"), &status);
     if (!size) {
         return status;
     }
-    const std::optional<qulonglong> itemSize
-        = Tool::wholeNumber(parser.value(itemSizeOption), 0, maxSize, QStringLiteral("--item-size"), &status);
+    const std::optional<qulonglong> itemSize = Tool::wholeNumber(parser.value(QStringLiteral("item-size")), 0, maxSize,
+                                                                 QStringLiteral("--item-size"), &status);
     if (!itemSize) {
         return status;
     }
@@ -107,6 +107,12 @@ int runCache(const QStringList &arguments)
         return Tool::fail(ZCommonsTool::tr("there is no cache named \"%1\"").arg(name));
     }
 
+    // The value is read first: an input that cannot be read stores nothing.
+    std::optional<QByteArray> value;
+    if (action == QLatin1String("insert") && !(value = Tool::readInput(&status))) {
+        return status;
+    }
+
     ZSharedDataCache cache(name, uint(*size), uint(*itemSize));
     const QString key = keyed ? positional.at(2) : QString();
     if (action == QLatin1String("stats")) {
@@ -117,11 +123,7 @@ int runCache(const QStringList &arguments)
         return cache.freeSize() > 0 ? 0 : Tool::fail(ZCommonsTool::tr("the cache cannot be cleared"));
     }
     if (action == QLatin1String("insert")) {
-        QFile input;
-        if (!input.open(stdin, QIODevice::ReadOnly)) {
-            return Tool::fail(ZCommonsTool::tr("cannot read standard input"));
-        }
-        if (!cache.insert(key, input.readAll())) {
+        if (!cache.insert(key, *value)) {
             return Tool::fail(ZCommonsTool::tr("\"%1\" could not be stored").arg(key));
         }
         // Stored in memory of this process alone, the item is gone when the
@@ -133,14 +135,14 @@ int runCache(const QStringList &arguments)
         }
         return 0;
     }
-    QByteArray value;
-    if (!cache.find(key, &value)) {
+    QByteArray found;
+    if (!cache.find(key, &found)) {
         return Tool::fail(ZCommonsTool::tr("\"%1\" is not in the cache").arg(key));
     }
-    Tool::outBytes(value);
+    Tool::outBytes(found);
     return 0;
 }
 } // namespace
 
 ZCOMMONS_REGISTER_COMMAND(cache, "cache", QT_TRANSLATE_NOOP("ZCommonsTool", "Shows and changes a shared data cache."),
-                          runCache);
+                          cacheUsage, runCache);

@@ -6,23 +6,20 @@
 
 namespace
 {
-int runExpand(const QStringList &arguments)
+CommandUsage expandUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        ZCommonsTool::tr("Expands the macros %x, %name and %{name} of a template. When every name is a single "
-                         "character, %xy is the macro x followed by y."));
-    const QCommandLineOption shell(QStringLiteral("shell"),
-                                   ZCommonsTool::tr("Treat the template as a shell command line and quote every "
-                                                    "value for the place where it stands."));
-    parser.addOption(shell);
-    parser.addPositionalArgument(QStringLiteral("TEMPLATE"), ZCommonsTool::tr("The text with macros."));
-    parser.addPositionalArgument(QStringLiteral("NAME=VALUE"), ZCommonsTool::tr("The macros, as NAME=VALUE."),
-                                 QStringLiteral("[NAME=VALUE...]"));
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
+    return { ZCommonsTool::tr("Expands the macros %x, %name and %{name} of a template. When every name is a single "
+                              "character, %xy is the macro x followed by y."),
+             { { QStringLiteral("shell"),
+                 ZCommonsTool::tr("Treat the template as a shell command line and quote every "
+                                  "value for the place where it stands.") } },
+             { { QStringLiteral("TEMPLATE"), ZCommonsTool::tr("The text with macros."), QString() },
+               { QStringLiteral("NAME=VALUE"), ZCommonsTool::tr("The macros, as NAME=VALUE."),
+                 QStringLiteral("[NAME=VALUE...]") } } };
+}
+
+int runExpand(const QCommandLineParser &parser)
+{
     QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) {
         return Tool::fail(ZCommonsTool::tr("expand needs a template"));
@@ -48,7 +45,7 @@ int runExpand(const QStringList &arguments)
     }
 
     QString result;
-    if (parser.isSet(shell)) {
+    if (parser.isSet(QStringLiteral("shell"))) {
         result = allCharacters ? ZMacroExpander::expandMacrosShellQuote(templ, characters)
                                : ZMacroExpander::expandMacrosShellQuote(templ, words);
         if (result.isNull()) {
@@ -67,4 +64,4 @@ int runExpand(const QStringList &arguments)
 ZCOMMONS_REGISTER_COMMAND(expand, "expand",
                           QT_TRANSLATE_NOOP("ZCommonsTool",
                                             "Expands the macros of a template, optionally for a shell."),
-                          runExpand);
+                          expandUsage, runExpand);

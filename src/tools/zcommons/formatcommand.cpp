@@ -84,44 +84,54 @@ QString invalidValue(const QString &option, const QString &value)
     return ZCommonsTool::tr("invalid value \"%1\" for --%2").arg(value, option);
 }
 
-// What every format action shares: the locale option and the one number.
+// The largest number of decimal places: a double holds no more significant
+// digits than this, and more would only print noise.
+constexpr qulonglong maxPrecision = 16;
+
+QCommandLineOption localeOption()
+{
+    return { QStringLiteral("locale"), ZCommonsTool::tr("The locale to format with (default: the system's)."),
+             QStringLiteral("LOCALE") };
+}
+
+QCommandLineOption precisionOption(const QString &defaultValue)
+{
+    return { QStringLiteral("precision"), ZCommonsTool::tr("Decimal places, from 0 to %1.").arg(maxPrecision),
+             QStringLiteral("N"), defaultValue };
+}
+
+// The usage of an action: its description, the locale option and the
+// others, and its one argument.
+CommandUsage actionUsage(const QString &description, const QString &argument, const QString &argumentHelp,
+                         const QList<QCommandLineOption> &options = {})
+{
+    return { description,
+             QList<QCommandLineOption>{ localeOption() } + options,
+             { { argument, argumentHelp, QString() } } };
+}
+
+// What every format action does with its parsed arguments: the one
+// argument, the locale and the values of the options.
 class FormatAction
 {
 public:
-    FormatAction(const QString &description, const QString &argument, const QString &argumentHelp)
-        : m_locale(QStringLiteral("locale"), ZCommonsTool::tr("The locale to format with (default: the system's)."),
-                   ZCommonsTool::tr("name"))
+    explicit FormatAction(const QCommandLineParser &parser)
+        : m_parser(parser)
         , m_format(QLocale::system())
-    {
-        m_parser.setApplicationDescription(description);
-        m_parser.addPositionalArgument(argument, argumentHelp);
-        addOptions({ m_locale });
-    }
+    { }
 
     const QCommandLineParser &parser() const { return m_parser; }
 
-    void addOptions(const QList<QCommandLineOption> &options)
+    // Checks the argument count and the locale; false when the caller must
+    // return *status.
+    bool check(int *status)
     {
-        for (const QCommandLineOption &option : options) {
-            if (!option.valueName().isEmpty()) {
-                m_valueOptions += option.names();
-            }
-        }
-        m_parser.addOptions(options);
-    }
-
-    // Parses the arguments; false when the caller must return *status.
-    bool parse(const QStringList &arguments, int *status)
-    {
-        if (!Tool::parse(m_parser, withNegativeNumbersLast(arguments), status)) {
-            return false;
-        }
         if (m_parser.positionalArguments().size() != 1) {
             *status = Tool::fail(ZCommonsTool::tr("exactly one argument expected; see --help"));
             return false;
         }
-        if (m_parser.isSet(m_locale)) {
-            const QString name = m_parser.value(m_locale);
+        if (m_parser.isSet(QStringLiteral("locale"))) {
+            const QString name = m_parser.value(QStringLiteral("locale"));
             const QLocale locale(name);
             // QLocale falls back to C for a name it does not know.
             if (locale.language() == QLocale::C && name != QLatin1String("C") && name != QLatin1String("POSIX")) {
@@ -137,9 +147,9 @@ public:
 
     const ZFormat &format() const { return m_format; }
 
-    // The value of an option naming one entry of names, or the default.
+    // The value of the option @p option naming one entry of names, or the default.
     template<typename T, size_t N>
-    bool namedValue(const QCommandLineOption &option, const Name<T> (&names)[N], T *value, int *status) const
+    bool namedValue(const QString &option, const Name<T> (&names)[N], T *value, int *status) const
     {
         if (!m_parser.isSet(option)) {
             return true;
@@ -147,21 +157,17 @@ public:
         const QString text = m_parser.value(option);
         const std::optional<T> found = lookup(names, text);
         if (!found) {
-            *status = Tool::fail(invalidValue(option.names().constFirst(), text));
+            *status = Tool::fail(invalidValue(option, text));
             return false;
         }
         *value = *found;
         return true;
     }
 
-    bool intValue(const QCommandLineOption &option, int *value, int *status) const
+    bool precision(int *value, int *status) const
     {
-        if (!m_parser.isSet(option)) {
-            return true;
-        }
-        const std::optional<qulonglong> number
-            = Tool::wholeNumber(m_parser.value(option), 0, std::numeric_limits<int>::max(),
-                                QLatin1String("--") + option.names().constFirst(), status);
+        const std::optional<qulonglong> number = Tool::wholeNumber(m_parser.value(QStringLiteral("precision")), 0,
+                                                                   maxPrecision, QStringLiteral("--precision"), status);
         if (number) {
             *value = int(*number);
         }
@@ -206,106 +212,69 @@ private:
         return number.match(text).hasMatch();
     }
 
-    // A negative number such as -2048 would read as the options -2, -0, -4
-    // and -8: it is moved behind "--", where it counts as the argument. The
-    // value of an option (--precision -1) stays where it is.
-    QStringList withNegativeNumbersLast(const QStringList &arguments) const
-    {
-        static const QRegularExpression negative(QStringLiteral("^-([0-9.]|inf|nan)"),
-                                                 QRegularExpression::CaseInsensitiveOption);
-        QStringList options;
-        QStringList positional;
-        bool afterDashes = false;
-        for (qsizetype i = 0; i < arguments.size(); ++i) {
-            const QString &argument = arguments.at(i);
-            if (i == 0 || (!afterDashes && !negative.match(argument).hasMatch())) {
-                if (argument == QLatin1String("--")) {
-                    afterDashes = true;
-                    continue;
-                }
-                options.append(argument);
-                const QString name = argument.startsWith(QLatin1String("--")) ? argument.mid(2) : argument.mid(1);
-                if (i > 0 && !afterDashes && argument.startsWith(QLatin1Char('-')) && m_valueOptions.contains(name)
-                    && i + 1 < arguments.size()) {
-                    options.append(arguments.at(++i));
-                }
-                continue;
-            }
-            positional.append(argument);
-        }
-        if (afterDashes || !positional.isEmpty()) {
-            options.append(QStringLiteral("--"));
-        }
-        return options + positional;
-    }
-
-    QCommandLineParser m_parser;
-    QCommandLineOption m_locale;
-    QStringList m_valueOptions;
+    const QCommandLineParser &m_parser;
     ZFormat m_format;
 };
 
-QCommandLineOption precisionOption(const QString &defaultValue)
+CommandUsage sizeUsage()
 {
-    QCommandLineOption option(QStringLiteral("precision"), ZCommonsTool::tr("Decimal places."), ZCommonsTool::tr("N"),
-                              defaultValue);
-    return option;
+    return actionUsage(ZCommonsTool::tr("Formats a size in bytes."), QStringLiteral("BYTES"),
+                       ZCommonsTool::tr("The size in bytes."),
+                       { { QStringLiteral("dialect"), ZCommonsTool::tr("Units: %1.").arg(nameList(dialectNames)),
+                           QStringLiteral("DIALECT") },
+                         { QStringLiteral("unit"), ZCommonsTool::tr("Unit: %1.").arg(nameList(sizeUnitNames)),
+                           QStringLiteral("UNIT") },
+                         precisionOption(QStringLiteral("1")) });
 }
 
-int runSize(const QStringList &arguments)
+int runSize(const QCommandLineParser &parser)
 {
-    FormatAction action(ZCommonsTool::tr("Formats a size in bytes."), QStringLiteral("BYTES"),
-                        ZCommonsTool::tr("The size in bytes."));
-    const QCommandLineOption dialect(QStringLiteral("dialect"),
-                                     ZCommonsTool::tr("Units: %1.").arg(nameList(dialectNames)),
-                                     ZCommonsTool::tr("dialect"));
-    const QCommandLineOption unit(QStringLiteral("unit"), ZCommonsTool::tr("Unit: %1.").arg(nameList(sizeUnitNames)),
-                                  ZCommonsTool::tr("unit"));
-    const QCommandLineOption precision = precisionOption(QStringLiteral("1"));
-    action.addOptions({ dialect, unit, precision });
+    FormatAction action(parser);
     int status = 0;
     double size = 0;
     auto dialectValue = ZFormat::DefaultBinaryDialect;
     auto unitValue = ZFormat::UnitAutoDetect;
     int precisionValue = 1;
-    if (!action.parse(arguments, &status) || !action.doubleArgument(&size, &status)
-        || !action.namedValue(dialect, dialectNames, &dialectValue, &status)
-        || !action.namedValue(unit, sizeUnitNames, &unitValue, &status)
-        || !action.intValue(precision, &precisionValue, &status)) {
+    if (!action.check(&status) || !action.doubleArgument(&size, &status)
+        || !action.namedValue(QStringLiteral("dialect"), dialectNames, &dialectValue, &status)
+        || !action.namedValue(QStringLiteral("unit"), sizeUnitNames, &unitValue, &status)
+        || !action.precision(&precisionValue, &status)) {
         return status;
     }
     Tool::out(action.format().formatByteSize(size, precisionValue, dialectValue, unitValue));
     return 0;
 }
 
-int runValue(const QStringList &arguments)
+CommandUsage valueUsage()
 {
-    FormatAction action(ZCommonsTool::tr("Formats a value with a unit and a prefix."), QStringLiteral("VALUE"),
-                        ZCommonsTool::tr("The value."));
-    const QCommandLineOption unit(QStringLiteral("unit"),
-                                  ZCommonsTool::tr("Unit: %1, or any other text.").arg(nameList(unitNames)),
-                                  ZCommonsTool::tr("unit"));
-    const QCommandLineOption prefix(QStringLiteral("prefix"),
-                                    ZCommonsTool::tr("Prefix: %1.").arg(nameList(prefixNames)),
-                                    ZCommonsTool::tr("prefix"));
-    const QCommandLineOption dialect(QStringLiteral("dialect"),
-                                     ZCommonsTool::tr("Prefixes: %1 (default: metric).").arg(nameList(dialectNames)),
-                                     ZCommonsTool::tr("dialect"));
-    const QCommandLineOption precision = precisionOption(QStringLiteral("1"));
-    action.addOptions({ unit, prefix, dialect, precision });
+    return actionUsage(
+        ZCommonsTool::tr("Formats a value with a unit and a prefix."), QStringLiteral("VALUE"),
+        ZCommonsTool::tr("The value."),
+        { { QStringLiteral("unit"), ZCommonsTool::tr("Unit: %1, or any other text.").arg(nameList(unitNames)),
+            QStringLiteral("UNIT") },
+          { QStringLiteral("prefix"), ZCommonsTool::tr("Prefix: %1.").arg(nameList(prefixNames)),
+            QStringLiteral("PREFIX") },
+          { QStringLiteral("dialect"), ZCommonsTool::tr("Prefixes: %1 (default: metric).").arg(nameList(dialectNames)),
+            QStringLiteral("DIALECT") },
+          precisionOption(QStringLiteral("1")) });
+}
+
+int runValue(const QCommandLineParser &parser)
+{
+    FormatAction action(parser);
     int status = 0;
     double value = 0;
     auto prefixValue = ZFormat::AutoAdjust;
     auto dialectValue = ZFormat::MetricBinaryDialect;
     int precisionValue = 1;
-    if (!action.parse(arguments, &status) || !action.doubleArgument(&value, &status)
-        || !action.namedValue(prefix, prefixNames, &prefixValue, &status)
-        || !action.namedValue(dialect, dialectNames, &dialectValue, &status)
-        || !action.intValue(precision, &precisionValue, &status)) {
+    if (!action.check(&status) || !action.doubleArgument(&value, &status)
+        || !action.namedValue(QStringLiteral("prefix"), prefixNames, &prefixValue, &status)
+        || !action.namedValue(QStringLiteral("dialect"), dialectNames, &dialectValue, &status)
+        || !action.precision(&precisionValue, &status)) {
         return status;
     }
     const ZFormat format = action.format();
-    const QString unitText = action.parser().value(unit);
+    const QString unitText = parser.value(QStringLiteral("unit"));
     const std::optional<ZFormat::Unit> knownUnit = lookup(unitNames, unitText);
     QString text = knownUnit ? format.formatValue(value, *knownUnit, precisionValue, prefixValue, dialectValue)
                              : format.formatValue(value, unitText, precisionValue, prefixValue, dialectValue);
@@ -317,70 +286,88 @@ int runValue(const QStringList &arguments)
     return 0;
 }
 
-int runDuration(const QStringList &arguments)
+CommandUsage durationUsage()
 {
-    FormatAction action(ZCommonsTool::tr("Formats a duration in clock form."), QStringLiteral("MSECS"),
-                        ZCommonsTool::tr("The duration in milliseconds."));
-    const QCommandLineOption initial(QStringLiteral("initial"), ZCommonsTool::tr("Write unit letters (1h02m03s)."));
-    const QCommandLineOption milliseconds(QStringLiteral("milliseconds"), ZCommonsTool::tr("Show milliseconds."));
-    const QCommandLineOption hideSeconds(QStringLiteral("hide-seconds"), ZCommonsTool::tr("Hide the seconds."));
-    const QCommandLineOption foldHours(QStringLiteral("fold-hours"), ZCommonsTool::tr("Count the hours as minutes."));
-    action.addOptions({ initial, milliseconds, hideSeconds, foldHours });
+    return actionUsage(ZCommonsTool::tr("Formats a duration in clock form."), QStringLiteral("MSECS"),
+                       ZCommonsTool::tr("The duration in milliseconds."),
+                       { { QStringLiteral("initial"), ZCommonsTool::tr("Write unit letters (1h02m03s).") },
+                         { QStringLiteral("milliseconds"), ZCommonsTool::tr("Show milliseconds.") },
+                         { QStringLiteral("hide-seconds"), ZCommonsTool::tr("Hide the seconds.") },
+                         { QStringLiteral("fold-hours"), ZCommonsTool::tr("Count the hours as minutes.") } });
+}
+
+int runDuration(const QCommandLineParser &parser)
+{
+    FormatAction action(parser);
     int status = 0;
     quint64 msecs = 0;
-    if (!action.parse(arguments, &status) || !action.millisecondsArgument(&msecs, &status)) {
+    if (!action.check(&status) || !action.millisecondsArgument(&msecs, &status)) {
         return status;
     }
     ZFormat::DurationFormatOptions options;
-    options.setFlag(ZFormat::InitialDuration, action.parser().isSet(initial));
-    options.setFlag(ZFormat::ShowMilliseconds, action.parser().isSet(milliseconds));
-    options.setFlag(ZFormat::HideSeconds, action.parser().isSet(hideSeconds));
-    options.setFlag(ZFormat::FoldHours, action.parser().isSet(foldHours));
+    options.setFlag(ZFormat::InitialDuration, parser.isSet(QStringLiteral("initial")));
+    options.setFlag(ZFormat::ShowMilliseconds, parser.isSet(QStringLiteral("milliseconds")));
+    options.setFlag(ZFormat::HideSeconds, parser.isSet(QStringLiteral("hide-seconds")));
+    options.setFlag(ZFormat::FoldHours, parser.isSet(QStringLiteral("fold-hours")));
     Tool::out(action.format().formatDuration(msecs, options));
     return 0;
 }
 
-int runDecimal(const QStringList &arguments)
+CommandUsage decimalUsage()
 {
-    FormatAction action(ZCommonsTool::tr("Formats a duration as a decimal amount of its largest unit."),
-                        QStringLiteral("MSECS"), ZCommonsTool::tr("The duration in milliseconds."));
-    const QCommandLineOption precision = precisionOption(QStringLiteral("2"));
-    action.addOptions({ precision });
+    return actionUsage(ZCommonsTool::tr("Formats a duration as a decimal amount of its largest unit."),
+                       QStringLiteral("MSECS"), ZCommonsTool::tr("The duration in milliseconds."),
+                       { precisionOption(QStringLiteral("2")) });
+}
+
+int runDecimal(const QCommandLineParser &parser)
+{
+    FormatAction action(parser);
     int status = 0;
     quint64 msecs = 0;
     int places = 2;
-    if (!action.parse(arguments, &status) || !action.millisecondsArgument(&msecs, &status)
-        || !action.intValue(precision, &places, &status)) {
+    if (!action.check(&status) || !action.millisecondsArgument(&msecs, &status)
+        || !action.precision(&places, &status)) {
         return status;
     }
     Tool::out(action.format().formatDecimalDuration(msecs, places));
     return 0;
 }
 
-int runSpellout(const QStringList &arguments)
+CommandUsage spelloutUsage()
 {
-    FormatAction action(ZCommonsTool::tr("Formats a duration in words."), QStringLiteral("MSECS"),
-                        ZCommonsTool::tr("The duration in milliseconds."));
+    return actionUsage(ZCommonsTool::tr("Formats a duration in words."), QStringLiteral("MSECS"),
+                       ZCommonsTool::tr("The duration in milliseconds."));
+}
+
+int runSpellout(const QCommandLineParser &parser)
+{
+    FormatAction action(parser);
     int status = 0;
     quint64 msecs = 0;
-    if (!action.parse(arguments, &status) || !action.millisecondsArgument(&msecs, &status)) {
+    if (!action.check(&status) || !action.millisecondsArgument(&msecs, &status)) {
         return status;
     }
     Tool::out(action.format().formatSpelloutDuration(msecs));
     return 0;
 }
 
-int runDate(const QStringList &arguments)
+CommandUsage dateUsage()
 {
-    FormatAction action(ZCommonsTool::tr("Formats a date or a date and time relative to now."), QStringLiteral("DATE"),
-                        ZCommonsTool::tr("An ISO 8601 date (2024-05-17) or local date and time (2024-05-17T10:30)."));
-    const QCommandLineOption formatType(
-        QStringLiteral("format"), ZCommonsTool::tr("Date format: %1 (default: short).").arg(nameList(dateFormatNames)),
-        ZCommonsTool::tr("format"));
-    action.addOptions({ formatType });
+    return actionUsage(ZCommonsTool::tr("Formats a date or a date and time relative to now."), QStringLiteral("DATE"),
+                       ZCommonsTool::tr("An ISO 8601 date (2024-05-17) or local date and time (2024-05-17T10:30)."),
+                       { { QStringLiteral("format"),
+                           ZCommonsTool::tr("Date format: %1 (default: short).").arg(nameList(dateFormatNames)),
+                           QStringLiteral("FORMAT") } });
+}
+
+int runDate(const QCommandLineParser &parser)
+{
+    FormatAction action(parser);
     int status = 0;
     auto formatValue = QLocale::ShortFormat;
-    if (!action.parse(arguments, &status) || !action.namedValue(formatType, dateFormatNames, &formatValue, &status)) {
+    if (!action.check(&status)
+        || !action.namedValue(QStringLiteral("format"), dateFormatNames, &formatValue, &status)) {
         return status;
     }
     const QString text = action.argument();
@@ -400,58 +387,25 @@ int runDate(const QStringList &arguments)
     return 0;
 }
 
-struct Action {
-    const char *name;
-    const char *summary; // the action's description, marked for translation
-    int (*run)(const QStringList &arguments);
-};
-
-const Action actions[] = {
-    { "size", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a size in bytes."), runSize },
-    { "value", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a value with a unit and a prefix."), runValue },
-    { "duration", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a duration in clock form."), runDuration },
-    { "decimal", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a duration as a decimal amount of its largest unit."),
-      runDecimal },
-    { "spellout", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a duration in words."), runSpellout },
-    { "date", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a date or a date and time relative to now."), runDate },
-};
-
-int runFormat(const QStringList &arguments)
+CommandUsage formatUsage()
 {
-    const QString action = arguments.value(1);
-    QStringList names;
-    for (const Action &entry : actions) {
-        if (action == QLatin1String(entry.name)) {
-            QStringList rest = arguments.mid(2);
-            rest.prepend(arguments.constFirst() + QLatin1Char(' ') + action);
-            return entry.run(rest);
-        }
-        names.append(QLatin1String(entry.name));
-    }
-    const QString usage
-        = ZCommonsTool::tr("usage: zcommons format %1 ... (each with --help)").arg(names.join(QLatin1Char('|')));
-    if (action == QLatin1String("--help") || action == QLatin1String("-h")) {
-        Tool::out(
-            QCommandLineParser::tr("Usage: %1").arg(arguments.constFirst() + QLatin1String(" ACTION [options] VALUE")));
-        Tool::out(ZCommonsTool::tr("Formats sizes, values, durations and dates for people to read."));
-        Tool::out(QString());
-        Tool::out(ZCommonsTool::tr("Actions:"));
-        for (const Action &entry : actions) {
-            Tool::out(QLatin1String("  ") + QString::fromLatin1(entry.name).leftJustified(10)
-                      + ZCommonsTool::tr(entry.summary));
-        }
-        Tool::out(QString());
-        Tool::out(ZCommonsTool::tr("\"%1 ACTION --help\" shows the options of an action.").arg(arguments.constFirst()));
-        return 0;
-    }
-    if (action.isEmpty()) {
-        return Tool::fail(usage);
-    }
-    return Tool::fail(ZCommonsTool::tr("unknown format action \"%1\"; %2").arg(action, usage));
+    return { ZCommonsTool::tr("Formats sizes, values, durations and dates for people to read."),
+             {},
+             { { QStringLiteral("VALUE"), ZCommonsTool::tr("The value to format."), QString() } } };
 }
 } // namespace
 
-ZCOMMONS_REGISTER_COMMAND(format, "format",
-                          QT_TRANSLATE_NOOP("ZCommonsTool",
-                                            "Formats sizes, values, durations and dates for people to read."),
-                          runFormat);
+ZCOMMONS_REGISTER_COMMAND(
+    format, "format",
+    QT_TRANSLATE_NOOP("ZCommonsTool", "Formats sizes, values, durations and dates for people to read."), formatUsage,
+    nullptr, {},
+    { { "size", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a size in bytes."), sizeUsage, runSize },
+      { "value", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a value with a unit and a prefix."), valueUsage, runValue },
+      { "duration", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a duration in clock form."), durationUsage,
+        runDuration },
+      { "decimal", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a duration as a decimal amount of its largest unit."),
+        decimalUsage, runDecimal },
+      { "spellout", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a duration in words."), spelloutUsage, runSpellout },
+      { "date", QT_TRANSLATE_NOOP("ZCommonsTool", "Formats a date or a date and time relative to now."), dateUsage,
+        runDate } },
+    QT_TRANSLATE_NOOP("ZCommonsTool", "unknown format action \"%1\"; %2"));

@@ -8,18 +8,17 @@
 
 namespace
 {
-int runFsType(const QStringList &arguments)
+CommandUsage fsTypeUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        ZCommonsTool::tr("Shows the file system of each path: NFS, SMB, FAT, RAMFS, NTFS, ExFAT, FUSE or Other, "
-                         "as the network-mount settings or else the kernel tell."));
-    parser.addPositionalArgument(QStringLiteral("path"), ZCommonsTool::tr("An existing file or directory."),
-                                 QStringLiteral("PATH..."));
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
+    return { ZCommonsTool::tr("Shows the file system of each path: NFS, SMB, FAT, RAMFS, NTFS, ExFAT, FUSE or Other, "
+                              "as the network-mount settings or else the kernel tell."),
+             {},
+             { { QStringLiteral("PATH"), ZCommonsTool::tr("An existing file or directory."),
+                 QStringLiteral("PATH...") } } };
+}
+
+int runFsType(const QCommandLineParser &parser)
+{
     const QStringList paths = parser.positionalArguments();
     if (paths.isEmpty()) {
         return Tool::fail(ZCommonsTool::tr("fstype needs at least one path"));
@@ -39,14 +38,13 @@ int runFsType(const QStringList &arguments)
     }
     return failed.isEmpty() ? 0 : 1;
 }
+} // namespace
 
-QString homeFileSystem()
+QString Info::homeFileSystem()
 {
     return ZFileSystemType::fileSystemName(ZFileSystemType::fileSystemType(QDir::homePath()));
 }
-} // namespace
 
 ZCOMMONS_REGISTER_COMMAND(fstype, "fstype",
                           QT_TRANSLATE_NOOP("ZCommonsTool", "Shows the kind of file system that paths lie on."),
-                          runFsType);
-ZCOMMONS_REGISTER_INFO(homefs, 70, QT_TRANSLATE_NOOP("ZCommonsTool", "Home file system"), homeFileSystem);
+                          fsTypeUsage, runFsType);

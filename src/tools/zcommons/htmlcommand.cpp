@@ -6,33 +6,31 @@
 
 namespace
 {
-int runHtml(const QStringList &arguments)
+CommandUsage htmlUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(ZCommonsTool::tr("Converts plain text read from standard input to HTML."));
-    const QCommandLineOption keepSpacing(QStringLiteral("keep-spacing"),
-                                         ZCommonsTool::tr("Keep spaces and tabs visible."));
-    const QCommandLineOption emoji(QStringLiteral("emoji"), ZCommonsTool::tr("Replace smileys by emoji."));
-    const QCommandLineOption skipLinks(QStringLiteral("skip-links"),
-                                       ZCommonsTool::tr("Make no links of URLs, addresses or numbers."));
-    const QCommandLineOption emphasis(QStringLiteral("emphasis"),
-                                      ZCommonsTool::tr("Render *bold*, _underlined_, /italic/ and -struck- text."));
-    const QCommandLineOption phone(QStringLiteral("phone"), ZCommonsTool::tr("Make links of telephone numbers."));
-    parser.addOptions({ keepSpacing, emoji, skipLinks, emphasis, phone });
+    return { ZCommonsTool::tr("Converts plain text read from standard input to HTML."),
+             { { QStringLiteral("keep-spacing"), ZCommonsTool::tr("Keep spaces and tabs visible.") },
+               { QStringLiteral("emoji"), ZCommonsTool::tr("Replace smileys by emoji.") },
+               { QStringLiteral("skip-links"), ZCommonsTool::tr("Make no links of URLs, addresses or numbers.") },
+               { QStringLiteral("emphasis"),
+                 ZCommonsTool::tr("Render *bold*, _underlined_, /italic/ and -struck- text.") },
+               { QStringLiteral("phone"), ZCommonsTool::tr("Make links of telephone numbers.") } },
+             {} };
+}
+
+int runHtml(const QCommandLineParser &parser)
+{
     int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
     if (!parser.positionalArguments().isEmpty()) {
         return Tool::fail(ZCommonsTool::tr("html takes no arguments; it reads the text from standard input"));
     }
 
     ZTextToHTML::Options options;
-    options.setFlag(ZTextToHTML::KeepSpacing, parser.isSet(keepSpacing));
-    options.setFlag(ZTextToHTML::EmojiSmileys, parser.isSet(emoji));
-    options.setFlag(ZTextToHTML::SkipLinks, parser.isSet(skipLinks));
-    options.setFlag(ZTextToHTML::EmphasisMarkup, parser.isSet(emphasis));
-    options.setFlag(ZTextToHTML::LinkPhoneNumbers, parser.isSet(phone));
+    options.setFlag(ZTextToHTML::KeepSpacing, parser.isSet(QStringLiteral("keep-spacing")));
+    options.setFlag(ZTextToHTML::EmojiSmileys, parser.isSet(QStringLiteral("emoji")));
+    options.setFlag(ZTextToHTML::SkipLinks, parser.isSet(QStringLiteral("skip-links")));
+    options.setFlag(ZTextToHTML::EmphasisMarkup, parser.isSet(QStringLiteral("emphasis")));
+    options.setFlag(ZTextToHTML::LinkPhoneNumbers, parser.isSet(QStringLiteral("phone")));
 
     const std::optional<QString> text = Tool::readTextInput(&status);
     if (!text) {
@@ -50,4 +48,4 @@ int runHtml(const QStringList &arguments)
 
 ZCOMMONS_REGISTER_COMMAND(html, "html",
                           QT_TRANSLATE_NOOP("ZCommonsTool", "Converts plain text read from standard input to HTML."),
-                          runHtml);
+                          htmlUsage, runHtml);

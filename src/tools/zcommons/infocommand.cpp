@@ -7,35 +7,51 @@
 
 namespace
 {
-int runInfo(const QStringList &arguments)
+struct InfoLine {
+    const char *label; // marked with QT_TRANSLATE_NOOP("ZCommonsTool", ...)
+    QString (*value)();
+};
+
+QString libraryVersion()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(ZCommonsTool::tr("Shows the library version and the facts of this machine."));
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
+    return ZCommons::versionString();
+}
+
+// The lines in the order they are shown.
+const InfoLine infoLines[] = {
+    { QT_TRANSLATE_NOOP("ZCommonsTool", "Library version"), libraryVersion },
+    { QT_TRANSLATE_NOOP("ZCommonsTool", "Runtime platform"), Info::runtimePlatform },
+    { QT_TRANSLATE_NOOP("ZCommonsTool", "Current user"), Info::currentUser },
+    { QT_TRANSLATE_NOOP("ZCommonsTool", "Operating system"), Info::operatingSystem },
+    { QT_TRANSLATE_NOOP("ZCommonsTool", "Memory"), Info::memory },
+    { QT_TRANSLATE_NOOP("ZCommonsTool", "Home file system"), Info::homeFileSystem },
+};
+
+CommandUsage infoUsage()
+{
+    return { ZCommonsTool::tr("Shows the library version and the facts of this machine."), {}, {} };
+}
+
+int runInfo(const QCommandLineParser &parser)
+{
     if (!parser.positionalArguments().isEmpty()) {
         return Tool::fail(ZCommonsTool::tr("info takes no arguments"));
     }
-
     QList<std::pair<QString, QString>> rows;
-    for (const InfoLine &line : Tool::infoLines()) {
+    for (const InfoLine &line : infoLines) {
         rows.append({ ZCommonsTool::tr(line.label), line.value() });
     }
     Tool::outTable(rows);
     return 0;
 }
+} // namespace
 
-QString platforms()
+QString Info::runtimePlatform()
 {
     const QStringList list = ZRuntimePlatform::runtimePlatform();
     return list.isEmpty() ? ZCommonsTool::tr("(none declared)") : list.join(QLatin1String(", "));
 }
-} // namespace
 
 ZCOMMONS_REGISTER_COMMAND(info, "info",
                           QT_TRANSLATE_NOOP("ZCommonsTool", "Shows the library version and the facts of this machine."),
-                          runInfo);
-ZCOMMONS_REGISTER_INFO(version, 0, QT_TRANSLATE_NOOP("ZCommonsTool", "Library version"), ZCommons::versionString);
-ZCOMMONS_REGISTER_INFO(platform, 10, QT_TRANSLATE_NOOP("ZCommonsTool", "Runtime platform"), platforms);
+                          infoUsage, runInfo);

@@ -49,33 +49,30 @@ int listKeywords()
     return 0;
 }
 
-int runLicense(const QStringList &arguments)
+CommandUsage licenseUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(ZCommonsTool::tr("Shows what a licence keyword resolves to."));
-    parser.addPositionalArgument(QStringLiteral("KEYWORD"),
-                                 ZCommonsTool::tr("The licence keyword, such as GPL-2.0-or-later or \"LGPL v2.1\"; "
-                                                  "several words are joined with spaces."),
-                                 QStringLiteral("KEYWORD..."));
-    const QCommandLineOption linesOption(QStringLiteral("lines"),
-                                         ZCommonsTool::tr("How many lines of the licence text to show (default 8)."),
-                                         QStringLiteral("count"), QStringLiteral("8"));
-    parser.addOption(linesOption);
-    const QCommandLineOption listOption(QStringLiteral("list"), ZCommonsTool::tr("List the known licence keywords."));
-    parser.addOption(listOption);
+    return { ZCommonsTool::tr("Shows what a licence keyword resolves to."),
+             { { QStringLiteral("lines"), ZCommonsTool::tr("How many lines of the licence text to show (default 8)."),
+                 QStringLiteral("COUNT"), QStringLiteral("8") },
+               { QStringLiteral("list"), ZCommonsTool::tr("List the known licence keywords.") } },
+             { { QStringLiteral("KEYWORD"),
+                 ZCommonsTool::tr("The licence keyword, such as GPL-2.0-or-later or \"LGPL v2.1\"; several words are "
+                                  "joined with spaces."),
+                 QStringLiteral("KEYWORD...") } } };
+}
+
+int runLicense(const QCommandLineParser &parser)
+{
     int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
     const QStringList words = parser.positionalArguments();
-    if (parser.isSet(listOption)) {
+    if (parser.isSet(QStringLiteral("list"))) {
         return words.isEmpty() ? listKeywords() : Tool::fail(ZCommonsTool::tr("--list takes no keyword"));
     }
     if (words.isEmpty()) {
         return Tool::fail(ZCommonsTool::tr("license needs a keyword"));
     }
     const std::optional<qulonglong> lineCount = Tool::wholeNumber(
-        parser.value(linesOption), 0, std::numeric_limits<int>::max(), QStringLiteral("--lines"), &status);
+        parser.value(QStringLiteral("lines")), 0, std::numeric_limits<int>::max(), QStringLiteral("--lines"), &status);
     if (!lineCount) {
         return status;
     }
@@ -115,4 +112,5 @@ int runLicense(const QStringList &arguments)
 } // namespace
 
 ZCOMMONS_REGISTER_COMMAND(license, "license",
-                          QT_TRANSLATE_NOOP("ZCommonsTool", "Shows what a licence keyword resolves to."), runLicense);
+                          QT_TRANSLATE_NOOP("ZCommonsTool", "Shows what a licence keyword resolves to."), licenseUsage,
+                          runLicense);

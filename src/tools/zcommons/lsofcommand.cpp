@@ -4,6 +4,8 @@
 
 #include <ZListOpenFilesJob>
 
+#include <QtCore/qfileinfo.h>
+
 namespace Tool
 {
 void printProcesses(const QList<ZProcessList::ZProcessInfo> &processes);
@@ -11,22 +13,27 @@ void printProcesses(const QList<ZProcessList::ZProcessInfo> &processes);
 
 namespace
 {
-int runLsof(const QStringList &arguments)
+CommandUsage lsofUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        ZCommonsTool::tr("Lists the processes that have the directory, or files in it, open (through lsof)."));
-    parser.addPositionalArgument(QStringLiteral("directory"), ZCommonsTool::tr("The directory to look at."),
-                                 QStringLiteral("DIRECTORY"));
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
-    // An empty name would look at the current directory instead.
-    if (parser.positionalArguments().size() != 1 || parser.positionalArguments().first().isEmpty()) {
+    return { ZCommonsTool::tr("Lists the processes that have the directory, or files in it, open (through lsof)."),
+             {},
+             { { QStringLiteral("DIRECTORY"), ZCommonsTool::tr("The directory to look at."), QString() } } };
+}
+
+int runLsof(const QCommandLineParser &parser)
+{
+    if (parser.positionalArguments().size() != 1) {
         return Tool::fail(ZCommonsTool::tr("lsof takes exactly one directory"));
     }
-    auto *job = new ZListOpenFilesJob(parser.positionalArguments().first());
+    const QString directory = parser.positionalArguments().first();
+    // An empty name would look at the current directory instead.
+    if (directory.isEmpty()) {
+        return Tool::emptyArgument(QStringLiteral("DIRECTORY"));
+    }
+    if (QFileInfo::exists(directory) && !QFileInfo(directory).isDir()) {
+        return Tool::fail(ZCommonsTool::tr("\"%1\" is not a directory").arg(directory));
+    }
+    auto *job = new ZListOpenFilesJob(directory);
     if (!job->exec()) {
         return Tool::fail(job->errorString());
     }
@@ -35,5 +42,6 @@ int runLsof(const QStringList &arguments)
 }
 } // namespace
 
-ZCOMMONS_REGISTER_COMMAND(lsof, "lsof", QT_TRANSLATE_NOOP("ZCommonsTool", "Lists the processes that have files open in a directory."),
-                          runLsof);
+ZCOMMONS_REGISTER_COMMAND(lsof, "lsof",
+                          QT_TRANSLATE_NOOP("ZCommonsTool", "Lists the processes that have files open in a directory."),
+                          lsofUsage, runLsof);

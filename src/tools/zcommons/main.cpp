@@ -13,9 +13,11 @@
 namespace
 {
 // The tool's own parser: the commands, --help and --version.
-void setUpParser(QCommandLineParser &parser)
+void setUpToolParser(QCommandLineParser &parser)
 {
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    parser.addOption(QCommandLineOption({ QStringLiteral("h"), QStringLiteral("help") },
+                                        QCommandLineParser::tr("Displays help on commandline options.")));
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("COMMAND"), ZCommonsTool::tr("The command to run."),
                                  QStringLiteral("COMMAND [ARGUMENTS]"));
@@ -35,16 +37,6 @@ void setUpParser(QCommandLineParser &parser)
     parser.setApplicationDescription(description);
 }
 
-const Command *findCommand(const QString &name)
-{
-    for (const Command &command : Tool::commands()) {
-        if (name == QLatin1String(command.name)) {
-            return &command;
-        }
-    }
-    return nullptr;
-}
-
 int unknownCommand(const QString &name)
 {
     return Tool::fail(ZCommonsTool::tr("unknown command \"%1\"; \"zcommons --help\" lists the commands").arg(name));
@@ -53,49 +45,32 @@ int unknownCommand(const QString &name)
 int runCommand(const Command &command, QStringList arguments)
 {
     arguments.first() = QLatin1String("zcommons ") + QLatin1String(command.name);
-    return command.run(arguments);
+    return Tool::runCommand(command, arguments);
 }
 
-int runHelp(const QStringList &arguments)
+CommandUsage helpUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(ZCommonsTool::tr("Shows the usage of the tool or of one of its commands."));
-    parser.addPositionalArgument(QStringLiteral("COMMAND"), ZCommonsTool::tr("The command to explain."),
-                                 QStringLiteral("[COMMAND]"));
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
+    return { ZCommonsTool::tr("Shows the usage of the tool or of one of its commands."),
+             {},
+             { { QStringLiteral("COMMAND"), ZCommonsTool::tr("The command to explain."),
+                 QStringLiteral("[COMMAND]") } } };
+}
+
+int runHelp(const QCommandLineParser &parser)
+{
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {
         return Tool::fail(ZCommonsTool::tr("help takes at most one command"));
     }
     if (positional.isEmpty()) {
-        QCommandLineParser toolParser;
-        setUpParser(toolParser);
-        Tool::parse(toolParser, { QStringLiteral("zcommons"), QStringLiteral("--help") }, &status);
-        return status;
+        Tool::out(Tool::toolHelpText());
+        return 0;
     }
-    const Command *command = findCommand(positional.first());
+    const Command *command = Tool::findCommand(positional.first());
     if (!command) {
         return unknownCommand(positional.first());
     }
     return runCommand(*command, { QString(), QStringLiteral("--help") });
-}
-
-// A byte string with every byte outside printable ASCII written as \xHH.
-QString escaped(const QByteArray &bytes)
-{
-    QString text;
-    for (const char c : bytes) {
-        const auto byte = uchar(c);
-        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
-            text += QLatin1Char(c);
-        } else {
-            text += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
-        }
-    }
-    return text;
 }
 
 int run(const QByteArrayList &rawArguments)
@@ -105,17 +80,20 @@ int run(const QByteArrayList &rawArguments)
     for (qsizetype i = 1; i < rawArguments.size(); ++i) {
         if (!Tool::isUtf8(rawArguments.at(i))) {
             return Tool::fail(
-                ZCommonsTool::tr("argument %1 is not valid UTF-8: %2").arg(i).arg(escaped(rawArguments.at(i))));
+                ZCommonsTool::tr("argument %1 is not valid UTF-8: %2").arg(i).arg(Tool::escaped(rawArguments.at(i))));
         }
     }
 
     QCommandLineParser parser;
-    setUpParser(parser);
+    setUpToolParser(parser);
     QStringList arguments = QCoreApplication::arguments();
     arguments.first() = QStringLiteral("zcommons");
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
+    if (!parser.parse(arguments)) {
+        return Tool::fail(Tool::parseError(parser, arguments.constFirst()));
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        Tool::out(Tool::toolHelpText());
+        return 0;
     }
     if (parser.isSet(QStringLiteral("version"))) {
         Tool::out(QCoreApplication::applicationName() + QLatin1Char(' ') + QCoreApplication::applicationVersion());
@@ -126,23 +104,32 @@ int run(const QByteArrayList &rawArguments)
     if (positional.isEmpty()) {
         return Tool::fail(ZCommonsTool::tr("no command given; \"zcommons --help\" lists the commands"));
     }
-    const Command *command = findCommand(positional.first());
+    const Command *command = Tool::findCommand(positional.first());
     return command ? runCommand(*command, positional) : unknownCommand(positional.first());
 }
 } // namespace
 
 ZCOMMONS_REGISTER_COMMAND(help, "help",
                           QT_TRANSLATE_NOOP("ZCommonsTool", "Shows the usage of the tool or of one of its commands."),
-                          runHelp);
+                          helpUsage, runHelp);
+
+QString Tool::toolHelpText()
+{
+    QCommandLineParser parser;
+    setUpToolParser(parser);
+    return Tool::parserHelp(parser, QStringLiteral("zcommons"));
+}
 
 int main(int argc, char **argv)
 {
+    Tool::checkStandardStreams();
     QByteArrayList rawArguments;
     for (int i = 0; i < argc; ++i) {
         rawArguments.append(QByteArray(argv[i]));
     }
 
     QCoreApplication app(argc, argv);
+    Tool::quietLibraryLog();
     QCoreApplication::setApplicationName(QStringLiteral("zcommons"));
     QCoreApplication::setApplicationVersion(ZCommons::versionString());
 

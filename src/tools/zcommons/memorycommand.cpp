@@ -12,14 +12,13 @@ QString size(const ZFormat &format, quint64 bytes)
     return format.formatByteSize(double(bytes));
 }
 
-int runMemory(const QStringList &arguments)
+CommandUsage memoryUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(ZCommonsTool::tr("Shows the system's memory figures."));
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
+    return { ZCommonsTool::tr("Shows the system's memory figures."), {}, {} };
+}
+
+int runMemory(const QCommandLineParser &parser)
+{
     if (!parser.positionalArguments().isEmpty()) {
         return Tool::fail(ZCommonsTool::tr("memory takes no arguments"));
     }
@@ -39,18 +38,18 @@ int runMemory(const QStringList &arguments)
     });
     return 0;
 }
+} // namespace
 
-QString memorySummary()
+QString Info::memory()
 {
     const ZMemoryInfo info;
     if (info.isNull()) {
         return ZCommonsTool::tr("(unknown)");
     }
     const ZFormat format;
-    return ZCommonsTool::tr("%1, %2 available").arg(size(format, info.totalPhysical()), size(format, info.availablePhysical()));
+    return ZCommonsTool::tr("%1, %2 available")
+        .arg(size(format, info.totalPhysical()), size(format, info.availablePhysical()));
 }
-} // namespace
 
 ZCOMMONS_REGISTER_COMMAND(memory, "memory", QT_TRANSLATE_NOOP("ZCommonsTool", "Shows the system's memory figures."),
-                          runMemory);
-ZCOMMONS_REGISTER_INFO(memory, 60, QT_TRANSLATE_NOOP("ZCommonsTool", "Memory"), memorySummary);
+                          memoryUsage, runMemory);

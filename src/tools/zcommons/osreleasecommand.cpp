@@ -10,24 +10,27 @@
 
 namespace
 {
-int runOsRelease(const QStringList &arguments)
+CommandUsage osReleaseUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(ZCommonsTool::tr("Shows the fields of an os-release file."));
-    parser.addPositionalArgument(QStringLiteral("file"),
-                                 ZCommonsTool::tr("The file to read; the system's own when omitted."),
-                                 QStringLiteral("[FILE]"));
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
+    return { ZCommonsTool::tr("Shows the fields of an os-release file."),
+             {},
+             { { QStringLiteral("FILE"), ZCommonsTool::tr("The file to read; the system's own when omitted."),
+                 QStringLiteral("[FILE]") } } };
+}
+
+int runOsRelease(const QCommandLineParser &parser)
+{
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {
         return Tool::fail(ZCommonsTool::tr("os-release takes at most one file"));
     }
+    // An empty name would read the system's file in place of the one meant.
+    if (!positional.isEmpty() && positional.first().isEmpty()) {
+        return Tool::emptyArgument(QStringLiteral("FILE"));
+    }
     // The fields of a file that cannot be read would be the defaults, shown
-    // as if the file had them. An empty name stands for the system's file.
-    if (!positional.isEmpty() && !positional.first().isEmpty()) {
+    // as if the file had them.
+    if (!positional.isEmpty()) {
         QFile file(positional.first());
         if (!file.open(QIODevice::ReadOnly)) {
             return Tool::fail(ZCommonsTool::tr("cannot read \"%1\": %2").arg(file.fileName(), file.errorString()));
@@ -55,7 +58,10 @@ int runOsRelease(const QStringList &arguments)
         { ZCommonsTool::tr("Logo"), release.logo() },
     };
     // Fields the file leaves empty are left out; the extra keys follow under their own names.
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [](const auto &row) { return row.second.isEmpty(); }),
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [](const auto &row) {
+                                  return row.second.isEmpty();
+                              }),
                rows.end());
     QStringList extras = release.extraKeys();
     extras.sort();
@@ -65,14 +71,13 @@ int runOsRelease(const QStringList &arguments)
     Tool::outTable(rows);
     return 0;
 }
+} // namespace
 
-QString osName()
+QString Info::operatingSystem()
 {
     return ZOSRelease().prettyName();
 }
-} // namespace
 
 ZCOMMONS_REGISTER_COMMAND(osrelease, "os-release",
                           QT_TRANSLATE_NOOP("ZCommonsTool", "Shows the operating system's identification."),
-                          runOsRelease);
-ZCOMMONS_REGISTER_INFO(osrelease, 50, QT_TRANSLATE_NOOP("ZCommonsTool", "Operating system"), osName);
+                          osReleaseUsage, runOsRelease);

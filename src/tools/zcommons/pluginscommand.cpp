@@ -26,8 +26,10 @@ void printTable(const QList<ZPluginMetaData> &plugins)
     rows.append({ ZCommonsTool::tr("ID"), ZCommonsTool::tr("NAME"), ZCommonsTool::tr("VERSION"),
                   ZCommonsTool::tr("STATIC"), ZCommonsTool::tr("ENABLED"), ZCommonsTool::tr("FILE") });
     for (const ZPluginMetaData &plugin : plugins) {
-        rows.append({ plugin.pluginId(), plugin.name(), plugin.version(), yesNo(plugin.isStaticPlugin()),
-                      yesNo(plugin.isEnabledByDefault()), plugin.fileName() });
+        // The metadata is the plug-in author's to write: shown escaped.
+        rows.append({ Tool::escaped(plugin.pluginId()), Tool::escaped(plugin.name()), Tool::escaped(plugin.version()),
+                      yesNo(plugin.isStaticPlugin()), yesNo(plugin.isEnabledByDefault()),
+                      Tool::escaped(plugin.fileName()) });
     }
     QList<qsizetype> widths(rows.first().size(), 0);
     for (const QStringList &row : std::as_const(rows)) {
@@ -83,35 +85,38 @@ int missingDirectory(const QString &directory)
     return Tool::fail(message);
 }
 
-int runPlugins(const QStringList &arguments)
+CommandUsage pluginsUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        ZCommonsTool::tr("Lists the plug-ins of a plug-in directory, such as zw6/parts, found in the library paths "
-                         "and among the static plug-ins."));
-    parser.addPositionalArgument(QStringLiteral("DIRECTORY"),
-                                 ZCommonsTool::tr("The plug-in directory, or an absolute path of a folder whose "
-                                                  "plug-ins to list."));
-    const QCommandLineOption idOption(QStringLiteral("id"), ZCommonsTool::tr("Show only the plug-in with this id."),
-                                      QStringLiteral("id"));
-    parser.addOption(idOption);
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
+    return { ZCommonsTool::tr("Lists the plug-ins of a plug-in directory, such as zw6/parts, found in the library "
+                              "paths and among the static plug-ins."),
+             { { QStringLiteral("id"), ZCommonsTool::tr("Show only the plug-in with this id."),
+                 QStringLiteral("ID") } },
+             { { QStringLiteral("DIRECTORY"),
+                 ZCommonsTool::tr("The plug-in directory, or an absolute path of a folder whose plug-ins to list."),
+                 QString() } } };
+}
+
+int runPlugins(const QCommandLineParser &parser)
+{
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1) {
         return Tool::fail(ZCommonsTool::tr("plugins takes one plug-in directory"));
     }
     const QString directory = positional.first();
+    if (directory.isEmpty()) {
+        return Tool::emptyArgument(QStringLiteral("DIRECTORY"));
+    }
     const bool absolute = QDir::isAbsolutePath(directory);
+    if (absolute && QFileInfo::exists(directory) && !QFileInfo(directory).isDir()) {
+        return Tool::fail(ZCommonsTool::tr("\"%1\" is not a directory").arg(directory));
+    }
     if (absolute && !QFileInfo(directory).isDir()) {
         return Tool::fail(ZCommonsTool::tr("there is no folder \"%1\"").arg(directory));
     }
 
     QList<ZPluginMetaData> plugins;
-    if (parser.isSet(idOption)) {
-        const QString id = parser.value(idOption);
+    if (parser.isSet(QStringLiteral("id"))) {
+        const QString id = parser.value(QStringLiteral("id"));
         if (absolute) {
             for (const ZPluginMetaData &plugin : pluginsInFolder(directory)) {
                 if (plugin.pluginId() == id) {
@@ -138,4 +143,5 @@ int runPlugins(const QStringList &arguments)
 } // namespace
 
 ZCOMMONS_REGISTER_COMMAND(plugins, "plugins",
-                          QT_TRANSLATE_NOOP("ZCommonsTool", "Lists the plug-ins of a plug-in directory."), runPlugins);
+                          QT_TRANSLATE_NOOP("ZCommonsTool", "Lists the plug-ins of a plug-in directory."), pluginsUsage,
+                          runPlugins);

@@ -6,19 +6,16 @@
 
 namespace
 {
-int runQuote(const QStringList &arguments)
+CommandUsage quoteUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        ZCommonsTool::tr("Quotes the arguments for a shell and prints them as one command line."));
-    parser.addPositionalArgument(QStringLiteral("WORD"),
-                                 ZCommonsTool::tr("The words to quote (after -- when "
-                                                  "one starts with a dash)."),
-                                 QStringLiteral("[--] WORD..."));
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
+    return { ZCommonsTool::tr("Quotes the arguments for a shell and prints them as one command line."),
+             {},
+             { { QStringLiteral("WORD"), ZCommonsTool::tr("The words to quote (after -- when one starts with a dash)."),
+                 QStringLiteral("[--] WORD...") } } };
+}
+
+int runQuote(const QCommandLineParser &parser)
+{
     Tool::out(ZShell::joinArgs(parser.positionalArguments()));
     return 0;
 }
@@ -26,4 +23,4 @@ int runQuote(const QStringList &arguments)
 
 ZCOMMONS_REGISTER_COMMAND(quote, "quote",
                           QT_TRANSLATE_NOOP("ZCommonsTool", "Quotes arguments into one command line for a shell."),
-                          runQuote);
+                          quoteUsage, runQuote);

@@ -9,16 +9,16 @@
 
 namespace
 {
-int runRandom(const QStringList &arguments)
+CommandUsage randomUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        ZCommonsTool::tr("Prints a string of random letters and digits (not for passwords or keys)."));
-    parser.addPositionalArgument(QStringLiteral("LENGTH"), ZCommonsTool::tr("The number of characters, 1 or more."));
+    return { ZCommonsTool::tr("Prints a string of random letters and digits (not for passwords or keys)."),
+             {},
+             { { QStringLiteral("LENGTH"), ZCommonsTool::tr("The number of characters, 1 or more."), QString() } } };
+}
+
+int runRandom(const QCommandLineParser &parser)
+{
     int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1) {
         return Tool::fail(ZCommonsTool::tr("random takes exactly one length"));
@@ -42,4 +42,4 @@ int runRandom(const QStringList &arguments)
 } // namespace
 
 ZCOMMONS_REGISTER_COMMAND(random, "random", QT_TRANSLATE_NOOP("ZCommonsTool", "Prints a random alphanumeric string."),
-                          runRandom);
+                          randomUsage, runRandom);

@@ -4,6 +4,9 @@
 
 #include <ZProcess>
 
+#include <QtCore/qfileinfo.h>
+#include <QtCore/qstandardpaths.h>
+
 #include <limits>
 
 namespace
@@ -13,100 +16,153 @@ struct EnvironmentEdit {
     QString text;
 };
 
-// The --env and --unset options in the order given, which the parser does
-// not keep across the two options.
-QList<EnvironmentEdit> environmentEdits(const QStringList &arguments)
+// The --env and --unset options in the order given: the parser names each
+// option where it was found and keeps each option's values in order.
+QList<EnvironmentEdit> environmentEdits(const QCommandLineParser &parser)
 {
     QList<EnvironmentEdit> edits;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &arg = arguments.at(i);
-        if (arg == QLatin1String("--")) {
-            break;
-        }
-        for (const auto &[name, set] : { std::pair{ QLatin1String("--env"), true }, std::pair{ QLatin1String("--unset"), false } }) {
-            if (arg == name && i + 1 < arguments.size()) {
-                edits.append({ set, arguments.at(++i) });
-            } else if (arg.startsWith(name + u'=')) {
-                edits.append({ set, arg.mid(name.size() + 1) });
-            }
-        }
-        if (arg == QLatin1String("--timeout")) {
-            ++i;
+    const QStringList envValues = parser.values(QStringLiteral("env"));
+    const QStringList unsetValues = parser.values(QStringLiteral("unset"));
+    qsizetype env = 0;
+    qsizetype unset = 0;
+    for (const QString &name : parser.optionNames()) {
+        if (name == QLatin1String("env") && env < envValues.size()) {
+            edits.append({ true, envValues.at(env++) });
+        } else if (name == QLatin1String("unset") && unset < unsetValues.size()) {
+            edits.append({ false, unsetValues.at(unset++) });
         }
     }
     return edits;
 }
 
-int runRun(const QStringList &arguments)
+// The exit statuses of env and timeout for a command that does not run.
+constexpr int timedOut = 124;
+constexpr int notExecutable = 126;
+constexpr int notFound = 127;
+
+// The exit status and message for a program that cannot be started (not
+// found, not an executable file), or nothing when it can be tried.
+std::optional<int> cannotStart(const QString &program)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        ZCommonsTool::tr("Runs a command and ends with its exit status: 255 when it crashed, 254 when it did not end in "
-                         "time or could not be started."));
-    const QCommandLineOption envOption(QStringLiteral("env"), ZCommonsTool::tr("Sets a variable in the command's environment."),
-                                       ZCommonsTool::tr("name=value"));
-    const QCommandLineOption unsetOption(QStringLiteral("unset"),
-                                         ZCommonsTool::tr("Removes a variable from the command's environment."),
-                                         ZCommonsTool::tr("name"));
-    const QCommandLineOption clearOption(QStringLiteral("clear-env"),
-                                         ZCommonsTool::tr("Starts from an empty environment."));
-    const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
-                                           ZCommonsTool::tr("Stops the command after this many milliseconds."),
-                                           ZCommonsTool::tr("milliseconds"));
-    parser.addOptions({ envOption, unsetOption, clearOption, timeoutOption });
-    parser.addPositionalArgument(QStringLiteral("command"),
-                                 ZCommonsTool::tr("The program and its arguments, after \"--\"; a single argument is "
-                                                  "read as a shell command line."),
-                                 QStringLiteral("-- COMMAND..."));
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
+    QString path = program;
+    if (!program.contains(u'/')) {
+        path = QStandardPaths::findExecutable(program);
+        if (path.isEmpty()) {
+            // A file of that name in the search path that cannot be run.
+            const QStringList directories = qEnvironmentVariable("PATH").split(u':', Qt::SkipEmptyParts);
+            for (const QString &directory : directories) {
+                if (QFileInfo::exists(directory + u'/' + program)) {
+                    path = directory + u'/' + program;
+                    break;
+                }
+            }
+        }
     }
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists()) {
+        Tool::fail(ZCommonsTool::tr("cannot run \"%1\": no such program").arg(program));
+        return notFound;
+    }
+    if (info.isDir() || !info.isExecutable()) {
+        Tool::fail(ZCommonsTool::tr("cannot run \"%1\": not an executable file").arg(program));
+        return notExecutable;
+    }
+    return std::nullopt;
+}
+
+CommandUsage runUsage()
+{
+    return { ZCommonsTool::tr("Runs a command and ends with its exit status: 255 when it crashed, 124 when it did not "
+                              "end in time, 126 when it cannot be run and 127 when it is not found."),
+             { { QStringLiteral("env"), ZCommonsTool::tr("Sets a variable in the command's environment."),
+                 QStringLiteral("NAME=VALUE") },
+               { QStringLiteral("unset"), ZCommonsTool::tr("Removes a variable from the command's environment."),
+                 QStringLiteral("NAME") },
+               { QStringLiteral("clear-env"), ZCommonsTool::tr("Starts from an empty environment.") },
+               { QStringLiteral("timeout"), ZCommonsTool::tr("Stops the command after this many milliseconds."),
+                 QStringLiteral("MILLISECONDS") } },
+             { { QStringLiteral("COMMAND"),
+                 ZCommonsTool::tr("The program and its arguments, after \"--\"; a single argument is read as a "
+                                  "shell command line."),
+                 QStringLiteral("-- COMMAND...") } } };
+}
+
+int runRun(const QCommandLineParser &parser)
+{
+    int status = 0;
     const QStringList command = parser.positionalArguments();
     if (command.isEmpty()) {
         return Tool::fail(ZCommonsTool::tr("run needs a command"));
     }
     int timeout = -1;
-    if (parser.isSet(timeoutOption)) {
-        const std::optional<qulonglong> value = Tool::wholeNumber(
-            parser.value(timeoutOption), 0, std::numeric_limits<int>::max(), QStringLiteral("--timeout"), &status);
+    if (parser.isSet(QStringLiteral("timeout"))) {
+        const std::optional<qulonglong> value
+            = Tool::wholeNumber(parser.value(QStringLiteral("timeout")), 0, std::numeric_limits<int>::max(),
+                                QStringLiteral("--timeout"), &status);
         if (!value) {
             return status;
         }
         timeout = int(*value);
     }
 
+    // An empty command line would run nothing and pass.
+    if (command.constFirst().trimmed().isEmpty()) {
+        return Tool::fail(ZCommonsTool::tr("the command is empty"));
+    }
+
     ZProcess process;
-    if (parser.isSet(clearOption)) {
+    // The command reads what the tool was given, as under env or nice.
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    if (parser.isSet(QStringLiteral("clear-env"))) {
         process.clearEnvironment();
     }
-    const QList<EnvironmentEdit> edits = environmentEdits(arguments);
+    const QList<EnvironmentEdit> edits = environmentEdits(parser);
     for (const EnvironmentEdit &edit : edits) {
-        if (!edit.set) {
-            process.unsetEnv(edit.text);
-            continue;
+        const qsizetype equals = edit.set ? edit.text.indexOf(u'=') : edit.text.size();
+        const QString name = edit.text.left(equals);
+        if (equals <= 0 || name.contains(u'=')) {
+            return Tool::fail(edit.set ? ZCommonsTool::tr("invalid variable \"%1\": give NAME=VALUE").arg(edit.text)
+                                       : ZCommonsTool::tr("invalid variable name \"%1\"").arg(edit.text));
         }
-        const qsizetype equals = edit.text.indexOf(u'=');
-        if (equals <= 0) {
-            return Tool::fail(ZCommonsTool::tr("invalid variable \"%1\": give name=value").arg(edit.text));
+        if (edit.set) {
+            process.setEnv(name, edit.text.mid(equals + 1));
+        } else {
+            process.unsetEnv(name);
         }
-        process.setEnv(edit.text.left(equals), edit.text.mid(equals + 1));
     }
     if (command.size() == 1) {
+        // A shell reports a command it cannot find or run with 127 or 126 itself.
         process.setShellCommand(command.first());
     } else {
+        const std::optional<int> unusable = cannotStart(command.first());
+        if (unusable) {
+            return *unusable;
+        }
         process.setProgram(command);
     }
     Tool::flushOut();
     const int code = process.execute(timeout);
     if (code == -1) {
         Tool::err(QLatin1String("zcommons: ") + ZCommonsTool::tr("the command crashed"));
-    } else if (code == -2) {
-        Tool::err(QLatin1String("zcommons: ") + ZCommonsTool::tr("the command did not end in time or could not be started"));
+        return 255;
+    }
+    if (code == -2) {
+        if (process.error() == QProcess::FailedToStart) {
+            Tool::fail(ZCommonsTool::tr("cannot run \"%1\": %2").arg(command.first(), process.errorString()));
+            return notExecutable;
+        }
+        Tool::fail(ZCommonsTool::tr("the command did not end within %1 ms").arg(timeout));
+        return timedOut;
     }
     return code;
 }
 } // namespace
 
-ZCOMMONS_REGISTER_COMMAND(run, "run", QT_TRANSLATE_NOOP("ZCommonsTool", "Runs a command with an edited environment."),
-                          runRun);
+ZCOMMONS_REGISTER_COMMAND(
+    run, "run", QT_TRANSLATE_NOOP("ZCommonsTool", "Runs a command with an edited environment."), runUsage, runRun,
+    { { 0, QT_TRANSLATE_NOOP("ZCommonsTool", "the command's own exit status, as each other not listed") },
+      { 1, QT_TRANSLATE_NOOP("ZCommonsTool", "the command's own status 1, or a wrong argument") },
+      { timedOut, QT_TRANSLATE_NOOP("ZCommonsTool", "the command did not end in time") },
+      { notExecutable, QT_TRANSLATE_NOOP("ZCommonsTool", "the command cannot be run") },
+      { notFound, QT_TRANSLATE_NOOP("ZCommonsTool", "the command is not found") },
+      { 255, QT_TRANSLATE_NOOP("ZCommonsTool", "the command crashed") } });

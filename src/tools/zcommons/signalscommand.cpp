@@ -16,12 +16,12 @@ struct SignalName {
 };
 
 const SignalName signalNames[] = {
-    { "HUP", SIGHUP },     { "INT", SIGINT },       { "QUIT", SIGQUIT },     { "ILL", SIGILL },     { "TRAP", SIGTRAP },
-    { "ABRT", SIGABRT },   { "BUS", SIGBUS },       { "FPE", SIGFPE },       { "USR1", SIGUSR1 },   { "SEGV", SIGSEGV },
-    { "USR2", SIGUSR2 },   { "PIPE", SIGPIPE },     { "ALRM", SIGALRM },     { "TERM", SIGTERM },   { "CHLD", SIGCHLD },
-    { "CONT", SIGCONT },   { "TSTP", SIGTSTP },     { "TTIN", SIGTTIN },     { "TTOU", SIGTTOU },   { "URG", SIGURG },
-    { "XCPU", SIGXCPU },   { "XFSZ", SIGXFSZ },     { "VTALRM", SIGVTALRM }, { "PROF", SIGPROF },   { "WINCH", SIGWINCH },
-    { "IO", SIGIO },       { "PWR", SIGPWR },       { "SYS", SIGSYS },
+    { "HUP", SIGHUP },   { "INT", SIGINT },   { "QUIT", SIGQUIT },     { "ILL", SIGILL },   { "TRAP", SIGTRAP },
+    { "ABRT", SIGABRT }, { "BUS", SIGBUS },   { "FPE", SIGFPE },       { "USR1", SIGUSR1 }, { "SEGV", SIGSEGV },
+    { "USR2", SIGUSR2 }, { "PIPE", SIGPIPE }, { "ALRM", SIGALRM },     { "TERM", SIGTERM }, { "CHLD", SIGCHLD },
+    { "CONT", SIGCONT }, { "TSTP", SIGTSTP }, { "TTIN", SIGTTIN },     { "TTOU", SIGTTOU }, { "URG", SIGURG },
+    { "XCPU", SIGXCPU }, { "XFSZ", SIGXFSZ }, { "VTALRM", SIGVTALRM }, { "PROF", SIGPROF }, { "WINCH", SIGWINCH },
+    { "IO", SIGIO },     { "PWR", SIGPWR },   { "SYS", SIGSYS },
 };
 
 // A signal given as USR1, SIGUSR1 (any case) or a number; 0 when unknown.
@@ -55,17 +55,17 @@ QString signalText(int number)
     return QStringLiteral("%1 (%2): %3").arg(name).arg(number).arg(QString::fromLocal8Bit(strsignal(number)));
 }
 
-int runSignals(const QStringList &arguments)
+CommandUsage signalsUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        ZCommonsTool::tr("Waits for the given signals and prints each one that arrives; SIGINT (Ctrl+C) ends."));
-    parser.addPositionalArgument(QStringLiteral("signal"), ZCommonsTool::tr("A signal name (USR1, SIGTERM) or number."),
-                                 QStringLiteral("SIGNAL..."));
+    return { ZCommonsTool::tr("Waits for the given signals and prints each one that arrives; SIGINT (Ctrl+C) ends."),
+             {},
+             { { QStringLiteral("SIGNAL"), ZCommonsTool::tr("A signal name (USR1, SIGTERM) or number."),
+                 QStringLiteral("SIGNAL...") } } };
+}
+
+int runSignals(const QCommandLineParser &parser)
+{
     int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
     const QStringList names = parser.positionalArguments();
     if (names.isEmpty()) {
         return Tool::fail(ZCommonsTool::tr("signals needs at least one signal"));
@@ -95,7 +95,8 @@ int runSignals(const QStringList &arguments)
     for (const int number : std::as_const(numbers)) {
         handler->watchSignal(number);
     }
-    Tool::out(ZCommonsTool::tr("Waiting for signals to process %1; SIGINT (Ctrl+C) ends.").arg(QCoreApplication::applicationPid()));
+    Tool::out(ZCommonsTool::tr("Waiting for signals to process %1; SIGINT (Ctrl+C) ends.")
+                  .arg(QCoreApplication::applicationPid()));
     // Waiting when no one can read what arrives would fail silently.
     if (!Tool::flushOut()) {
         return 1;
@@ -105,4 +106,4 @@ int runSignals(const QStringList &arguments)
 } // namespace
 
 ZCOMMONS_REGISTER_COMMAND(signals, "signals", QT_TRANSLATE_NOOP("ZCommonsTool", "Waits for signals and prints them."),
-                          runSignals);
+                          signalsUsage, runSignals);

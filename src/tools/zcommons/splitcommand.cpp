@@ -6,30 +6,24 @@
 
 namespace
 {
-int runSplit(const QStringList &arguments)
+CommandUsage splitUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        ZCommonsTool::tr("Splits a command line into words as a shell would, one a line."));
-    const QCommandLineOption tilde(QStringLiteral("tilde"),
-                                   ZCommonsTool::tr("Expand ~ and ~user to home directories."));
-    const QCommandLineOption failOnMeta(QStringLiteral("fail-on-meta"),
-                                        ZCommonsTool::tr("Fail when the command line needs a real shell."));
-    parser.addOption(tilde);
-    parser.addOption(failOnMeta);
-    parser.addPositionalArgument(QStringLiteral("COMMAND_LINE"), ZCommonsTool::tr("The command line to split."));
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
+    return { ZCommonsTool::tr("Splits a command line into words as a shell would, one a line."),
+             { { QStringLiteral("tilde"), ZCommonsTool::tr("Expand ~ and ~user to home directories.") },
+               { QStringLiteral("fail-on-meta"), ZCommonsTool::tr("Fail when the command line needs a real shell.") } },
+             { { QStringLiteral("COMMAND_LINE"), ZCommonsTool::tr("The command line to split."), QString() } } };
+}
+
+int runSplit(const QCommandLineParser &parser)
+{
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1) {
         return Tool::fail(ZCommonsTool::tr("split takes exactly one command line"));
     }
 
     ZShell::Options options;
-    options.setFlag(ZShell::ExpandTilde, parser.isSet(tilde));
-    options.setFlag(ZShell::FailOnMeta, parser.isSet(failOnMeta));
+    options.setFlag(ZShell::ExpandTilde, parser.isSet(QStringLiteral("tilde")));
+    options.setFlag(ZShell::FailOnMeta, parser.isSet(QStringLiteral("fail-on-meta")));
     ZShell::Errors error = ZShell::Success;
     const QStringList words = ZShell::splitArgs(positional.first(), options, &error);
     switch (error) {
@@ -50,4 +44,4 @@ int runSplit(const QStringList &arguments)
 
 ZCOMMONS_REGISTER_COMMAND(split, "split",
                           QT_TRANSLATE_NOOP("ZCommonsTool", "Splits a command line into words as a shell would."),
-                          runSplit);
+                          splitUsage, runSplit);

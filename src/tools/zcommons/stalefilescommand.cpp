@@ -54,23 +54,24 @@ QString ownerText(const QString &file)
                             : ZCommonsTool::tr("ended (process %1)").arg(pid);
 }
 
-int runStaleFiles(const QStringList &arguments)
+CommandUsage staleFilesUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(ZCommonsTool::tr(
-        "Lists auto-save files that applications left behind, with their documents and whether their owners still "
-        "run. Nothing is opened or changed."));
-    parser.addPositionalArgument(
-        QStringLiteral("APPNAME"),
-        ZCommonsTool::tr("The application whose files to list; all applications when omitted."),
-        QStringLiteral("[APPNAME]"));
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
+    return { ZCommonsTool::tr("Lists auto-save files that applications left behind, with their documents and whether "
+                              "their owners still run. Nothing is opened or changed."),
+             {},
+             { { QStringLiteral("APPNAME"),
+                 ZCommonsTool::tr("The application whose files to list; all applications when omitted."),
+                 QStringLiteral("[APPNAME]") } } };
+}
+
+int runStaleFiles(const QCommandLineParser &parser)
+{
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() > 1 || (positional.size() == 1 && positional.first().isEmpty())) {
+    if (positional.size() > 1) {
         return Tool::fail(ZCommonsTool::tr("stale-files takes at most one application name"));
+    }
+    if (positional.size() == 1 && positional.first().isEmpty()) {
+        return Tool::emptyArgument(QStringLiteral("APPNAME"));
     }
 
     int count = 0;
@@ -99,4 +100,4 @@ int runStaleFiles(const QStringList &arguments)
 
 ZCOMMONS_REGISTER_COMMAND(stale_files, "stale-files",
                           QT_TRANSLATE_NOOP("ZCommonsTool", "Lists auto-save files left behind by applications."),
-                          runStaleFiles);
+                          staleFilesUsage, runStaleFiles);

@@ -4,6 +4,10 @@
 
 #include <ZUser>
 
+#include <QtCore/qregularexpression.h>
+
+#include <limits>
+
 namespace
 {
 QString idText(const QString &name, const QString &id)
@@ -11,18 +15,16 @@ QString idText(const QString &name, const QString &id)
     return name.isEmpty() ? id : QStringLiteral("%1 (%2)").arg(name, id);
 }
 
-int runUser(const QStringList &arguments)
+CommandUsage userUsage()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        ZCommonsTool::tr("Shows an account: ids, home directory, shell, full name and groups."));
-    parser.addPositionalArgument(QStringLiteral("NAME"),
-                                 ZCommonsTool::tr("The login name or user id; the current user when omitted."),
-                                 QStringLiteral("[NAME]"));
-    int status = 0;
-    if (!Tool::parse(parser, arguments, &status)) {
-        return status;
-    }
+    return { ZCommonsTool::tr("Shows an account: ids, home directory, shell, full name and groups."),
+             {},
+             { { QStringLiteral("NAME"), ZCommonsTool::tr("The login name or user id; the current user when omitted."),
+                 QStringLiteral("[NAME]") } } };
+}
+
+int runUser(const QCommandLineParser &parser)
+{
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {
         return Tool::fail(ZCommonsTool::tr("user takes at most one name"));
@@ -30,6 +32,14 @@ int runUser(const QStringList &arguments)
 
     ZUser user;
     if (!positional.isEmpty()) {
+        // A negative number is meant as a user id, and no user id is one.
+        static const QRegularExpression negative(QStringLiteral("^-[0-9]+$"));
+        int status = 0;
+        if (negative.match(positional.first()).hasMatch()) {
+            Tool::wholeNumber(positional.first(), 0, std::numeric_limits<uid_t>::max() - 1,
+                              ZCommonsTool::tr("a user id"), &status);
+            return status;
+        }
         bool isNumber = false;
         const uint uid = positional.first().toUInt(&isNumber);
         user = ZUser(positional.first());
@@ -62,8 +72,9 @@ int runUser(const QStringList &arguments)
     Tool::outTable(rows);
     return 0;
 }
+} // namespace
 
-QString currentUser()
+QString Info::currentUser()
 {
     const ZUser user;
     if (!user.isValid()) {
@@ -71,7 +82,6 @@ QString currentUser()
     }
     return idText(user.loginName(), user.userId().toString());
 }
-} // namespace
 
-ZCOMMONS_REGISTER_COMMAND(user, "user", QT_TRANSLATE_NOOP("ZCommonsTool", "Shows an account and its groups."), runUser);
-ZCOMMONS_REGISTER_INFO(user, 40, QT_TRANSLATE_NOOP("ZCommonsTool", "Current user"), currentUser);
+ZCOMMONS_REGISTER_COMMAND(user, "user", QT_TRANSLATE_NOOP("ZCommonsTool", "Shows an account and its groups."),
+                          userUsage, runUser);
