@@ -25,8 +25,8 @@ public:
 
     void start() override
     {
-        // Work is done from the event loop, never inside start(): the caller
-        // connects to the job's signals after starting it, too.
+        // start() returns at once; the files are copied from the event loop,
+        // one a turn, so the application stays responsive meanwhile.
         setTotalAmount(Files, m_files.size());
         setTotalAmount(Bytes, m_files.size() * BytesPerFile);
         Q_EMIT description(this, QStringLiteral("Copying"), {QStringLiteral("Destination"), QStringLiteral("/backup")});
