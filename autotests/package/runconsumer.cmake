@@ -1,17 +1,7 @@
 # Script mode: install BUILD_DIR into a fresh prefix under WORK_DIR and build
 # and run the consumer application against it.
-file(REMOVE_RECURSE "${WORK_DIR}")
-set(prefix "${WORK_DIR}/prefix")
-
-function(run)
-    execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(NOT rc EQUAL 0)
-        message(FATAL_ERROR "Command failed (${rc}): ${ARGN}\n${out}\n${err}")
-    endif()
-    set(last_output "${out}" PARENT_SCOPE)
-endfunction()
-
-run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
+include("${CMAKE_CURRENT_LIST_DIR}/packagetest.cmake")
+install_to_fresh_prefix(prefix)
 
 # The installed tool starts by itself (a run path relative to where it is) and
 # finds the catalogues beside the library, wherever the prefix is and whatever
@@ -52,10 +42,6 @@ foreach(header IN LISTS installed_headers private_headers)
 endforeach()
 file(WRITE "${WORK_DIR}/allheaders.cpp" "${all_headers}")
 
-set(flags "")
-if(SANITIZE)
-    set(flags "-fsanitize=address,undefined")
-endif()
 run(${CMAKE_COMMAND} -S "${CONSUMER_DIR}" -B "${WORK_DIR}/build" -G "${GENERATOR}"
     "-DCMAKE_CXX_COMPILER=${CXX_COMPILER}" "-DCMAKE_PREFIX_PATH=${prefix}"
     "-DCMAKE_CXX_FLAGS=${flags}" "-DCMAKE_EXE_LINKER_FLAGS=${flags}"
