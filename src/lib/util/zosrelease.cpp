@@ -2,13 +2,15 @@
 #include "zosrelease_p.h"
 
 #include "zcommons_logging.h"
-#include "zfiledescriptor_p.h"
+#include "zeintr.h"
+#include "zfiledescriptor.h"
 
 #include <ZShell>
 
 #include <QtCore/qfile.h>
 #include <QtCore/qhash.h>
 
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 
@@ -142,10 +144,12 @@ std::optional<QByteArray> readRegularFile(const QString &path)
         return std::nullopt;
     }
     // Not blocking, so that opening a FIFO does not wait for a writer.
-    const ZFileDescriptor fd(
-        ZFileDescriptor::openAt(AT_FDCWD, QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    const QByteArray name = QFile::encodeName(path);
+    const ZFileDescriptor fd(zRetryOnEintr([&] {
+        return ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }));
     struct stat st;
-    if (!fd.isOpen() || ::fstat(fd.get(), &st) != 0) {
+    if (!fd.isValid() || ::fstat(fd.get(), &st) != 0) {
         return std::nullopt;
     }
     if (!S_ISREG(st.st_mode) || st.st_size > maximumFileSize) {
@@ -161,10 +165,9 @@ std::optional<QByteArray> readRegularFile(const QString &path)
         if (used == content.size()) {
             content.resize(qMin(content.size() * 2, maximumFileSize + 1));
         }
-        const ssize_t n = ::read(fd.get(), content.data() + used, size_t(content.size() - used));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
+        const ssize_t n = zRetryOnEintr([&] {
+            return ::read(fd.get(), content.data() + used, size_t(content.size() - used));
+        });
         if (n < 0) {
             return std::nullopt;
         }

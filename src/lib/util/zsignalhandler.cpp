@@ -1,6 +1,7 @@
 #include "zsignalhandler.h"
 
 #include "zcommons_logging.h"
+#include "zeintr.h"
 
 #include <QtCore/qset.h>
 #include <QtCore/qsocketnotifier.h>
@@ -77,10 +78,9 @@ extern "C" void zw6SignalHandler(int signal)
     const int savedErrno = errno;
     const int fd = writeEnd.load(std::memory_order_relaxed);
     if (fd >= 0) {
-        ssize_t written;
-        do {
-            written = ::write(fd, &signal, sizeof signal);
-        } while (written < 0 && errno == EINTR);
+        const ssize_t written = zRetryOnEintr([&] {
+            return ::write(fd, &signal, sizeof signal);
+        });
         if (written != ssize_t(sizeof signal)) {
             if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && signal >= 0 && signal < signalSlots) {
                 // The event loop is behind by a socket full of numbers:
@@ -122,10 +122,9 @@ public:
         notifier->setEnabled(false);
         const int fd = readEnd.load();
         int signal = 0;
-        ssize_t got;
-        do {
-            got = ::read(fd, &signal, sizeof signal);
-        } while (got < 0 && errno == EINTR);
+        const ssize_t got = zRetryOnEintr([&] {
+            return ::read(fd, &signal, sizeof signal);
+        });
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // Woken without data (another reader, or a spurious wake-up).
             notifier->setEnabled(true);
