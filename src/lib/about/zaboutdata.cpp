@@ -2,10 +2,10 @@
 #include "zaboutdata_p.h"
 
 #include "zcommons_logging.h"
+#include "zprocesswide.h"
 
 #include <QtCore/qcommandlineparser.h>
 #include <QtCore/qcoreapplication.h>
-#include <QtCore/qglobalstatic.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -49,10 +49,18 @@ void printLine(const QString &text)
     std::fwrite(bytes.constData(), 1, bytes.size(), stdout);
 }
 
+// The process-wide about data, made on first use; null at exit once the
+// holder is gone.
 struct ApplicationDataHolder {
     std::unique_ptr<ZAboutData> aboutData;
 };
-Q_GLOBAL_STATIC(ApplicationDataHolder, applicationDataHolder)
+
+ApplicationDataHolder *applicationDataHolder()
+{
+    return ZProcessWide<ApplicationDataHolder>::instance([] {
+        return new ApplicationDataHolder;
+    });
+}
 
 void warnIfOutOfSync(const char *qtName, const QString &qtValue, const char *aboutDataName,
                      const QString &aboutDataValue)
@@ -540,7 +548,7 @@ void ZAboutData::setApplicationData(const ZAboutData &aboutData)
 
 ZAboutData *ZAboutData::applicationDataPointer()
 {
-    if (!applicationDataHolder.exists()) {
+    if (!ZProcessWide<ApplicationDataHolder>::isAlive()) {
         return nullptr;
     }
     return applicationDataHolder()->aboutData.get();
