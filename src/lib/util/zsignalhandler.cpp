@@ -2,6 +2,7 @@
 
 #include "zcommons_logging.h"
 #include "zeintr.h"
+#include "zprocesswide.h"
 
 #include <QtCore/qset.h>
 #include <QtCore/qsocketnotifier.h>
@@ -156,8 +157,9 @@ public:
 };
 
 ZSignalHandler::ZSignalHandler()
-    : d(new ZSignalHandlerPrivate(this))
+    : d_ptr(new ZSignalHandlerPrivate(this))
 {
+    Q_D(ZSignalHandler);
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) {
         qCWarning(ZW_COMMONS_LOG) << "Couldn't create a socketpair";
@@ -175,13 +177,14 @@ ZSignalHandler::ZSignalHandler()
     }
     readEnd.store(fds[1]);
     writeEnd.store(fds[0]);
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, this, [d] {
         d->createNotifier();
     });
 }
 
 ZSignalHandler::~ZSignalHandler()
 {
+    Q_D(ZSignalHandler);
     for (const int signal : std::as_const(d->watched)) {
         ::signal(signal, SIG_DFL);
     }
@@ -201,12 +204,18 @@ ZSignalHandler::~ZSignalHandler()
 
 ZSignalHandler *ZSignalHandler::self()
 {
-    static ZSignalHandler handler;
-    return &handler;
+    return ZProcessWide<ZSignalHandler>::instance(
+        [] {
+            return new ZSignalHandler;
+        },
+        [](ZSignalHandler *handler) {
+            delete handler;
+        });
 }
 
 void ZSignalHandler::watchSignal(int signal)
 {
+    Q_D(ZSignalHandler);
     // A fault signal reports an instruction that cannot go on: a handler
     // that returns runs the faulting instruction again, and again, so the
     // crash would become an endless loop.
