@@ -367,15 +367,16 @@ bool ZAutoSaveFilePrivate::tryLock()
 
 ZAutoSaveFile::ZAutoSaveFile(const QUrl &filename, QObject *parent)
     : QFile(parent)
-    , d(new ZAutoSaveFilePrivate)
+    , d_ptr(new ZAutoSaveFilePrivate)
 {
+    Q_D(ZAutoSaveFile);
     d->managedFile = filename;
     d->nameChanged = true;
 }
 
 ZAutoSaveFile::ZAutoSaveFile(QObject *parent)
     : QFile(parent)
-    , d(new ZAutoSaveFilePrivate)
+    , d_ptr(new ZAutoSaveFilePrivate)
 { }
 
 ZAutoSaveFile::~ZAutoSaveFile()
@@ -385,11 +386,13 @@ ZAutoSaveFile::~ZAutoSaveFile()
 
 QUrl ZAutoSaveFile::managedFile() const
 {
+    Q_D(const ZAutoSaveFile);
     return d->managedFile;
 }
 
 void ZAutoSaveFile::setManagedFile(const QUrl &filename)
 {
+    Q_D(ZAutoSaveFile);
     releaseLock();
     // A lock object left from a failed open belongs to the old file's name.
     d->lock.reset();
@@ -399,6 +402,7 @@ void ZAutoSaveFile::setManagedFile(const QUrl &filename)
 
 bool ZAutoSaveFile::open(OpenMode openmode)
 {
+    Q_D(ZAutoSaveFile);
     if (d->managedFile.isEmpty() || !(openmode & (ReadWrite | Append | NewOnly))) {
         return false;
     }
@@ -461,11 +465,13 @@ bool ZAutoSaveFile::open(OpenMode openmode)
 
 QString ZAutoSaveFile::fileName() const
 {
+    Q_D(const ZAutoSaveFile);
     return d->openedPath.isEmpty() ? QFile::fileName() : d->openedPath;
 }
 
 void ZAutoSaveFile::close()
 {
+    Q_D(ZAutoSaveFile);
     QFile::close();
     // A file opened through its descriptor has no name in QFile; giving it
     // back lets QFile's own operations (remove, exists, reopening) find it.
@@ -476,6 +482,7 @@ void ZAutoSaveFile::close()
 
 void ZAutoSaveFile::releaseLock()
 {
+    Q_D(ZAutoSaveFile);
     if (!d->lock || !d->lock->isLocked()) {
         return;
     }
@@ -547,7 +554,7 @@ QList<ZAutoSaveFile *> ZAutoSaveFile::staleFiles(const QUrl &url, const QString 
         }
         auto *file = new ZAutoSaveFile(document);
         file->setFileName(directory.path + QLatin1Char('/') + entry.name);
-        file->d->nameChanged = false;
+        file->d_func()->nameChanged = false;
         result.append(file);
     }
     return result;

@@ -269,39 +269,131 @@ void ZOSReleasePrivate::parse(const QString &requestedPath)
 }
 
 ZOSRelease::ZOSRelease(const QString &filePath)
-    : d(new ZOSReleasePrivate)
+    : d_ptr(new ZOSReleasePrivate)
 {
+    Q_D(ZOSRelease);
     d->parse(filePath);
 }
 
 ZOSRelease::~ZOSRelease() = default;
 
-QString ZOSRelease::name() const { return d->name; }
-QString ZOSRelease::version() const { return d->version; }
-QString ZOSRelease::id() const { return d->id; }
-QStringList ZOSRelease::idLike() const { return d->idLike; }
-QString ZOSRelease::versionCodename() const { return d->versionCodename; }
-QString ZOSRelease::versionId() const { return d->versionId; }
-QString ZOSRelease::prettyName() const { return d->prettyName; }
-QString ZOSRelease::ansiColor() const { return d->ansiColor; }
-QString ZOSRelease::cpeName() const { return d->cpeName; }
-QString ZOSRelease::homeUrl() const { return d->homeUrl; }
-QString ZOSRelease::documentationUrl() const { return d->documentationUrl; }
-QString ZOSRelease::supportUrl() const { return d->supportUrl; }
-QString ZOSRelease::bugReportUrl() const { return d->bugReportUrl; }
-QString ZOSRelease::privacyPolicyUrl() const { return d->privacyPolicyUrl; }
-QString ZOSRelease::buildId() const { return d->buildId; }
-QString ZOSRelease::variant() const { return d->variant; }
-QString ZOSRelease::variantId() const { return d->variantId; }
-QString ZOSRelease::logo() const { return d->logo; }
+QString ZOSRelease::name() const
+{
+    Q_D(const ZOSRelease);
+    return d->name;
+}
+
+QString ZOSRelease::version() const
+{
+    Q_D(const ZOSRelease);
+    return d->version;
+}
+
+QString ZOSRelease::id() const
+{
+    Q_D(const ZOSRelease);
+    return d->id;
+}
+
+QStringList ZOSRelease::idLike() const
+{
+    Q_D(const ZOSRelease);
+    return d->idLike;
+}
+
+QString ZOSRelease::versionCodename() const
+{
+    Q_D(const ZOSRelease);
+    return d->versionCodename;
+}
+
+QString ZOSRelease::versionId() const
+{
+    Q_D(const ZOSRelease);
+    return d->versionId;
+}
+
+QString ZOSRelease::prettyName() const
+{
+    Q_D(const ZOSRelease);
+    return d->prettyName;
+}
+
+QString ZOSRelease::ansiColor() const
+{
+    Q_D(const ZOSRelease);
+    return d->ansiColor;
+}
+
+QString ZOSRelease::cpeName() const
+{
+    Q_D(const ZOSRelease);
+    return d->cpeName;
+}
+
+QString ZOSRelease::homeUrl() const
+{
+    Q_D(const ZOSRelease);
+    return d->homeUrl;
+}
+
+QString ZOSRelease::documentationUrl() const
+{
+    Q_D(const ZOSRelease);
+    return d->documentationUrl;
+}
+
+QString ZOSRelease::supportUrl() const
+{
+    Q_D(const ZOSRelease);
+    return d->supportUrl;
+}
+
+QString ZOSRelease::bugReportUrl() const
+{
+    Q_D(const ZOSRelease);
+    return d->bugReportUrl;
+}
+
+QString ZOSRelease::privacyPolicyUrl() const
+{
+    Q_D(const ZOSRelease);
+    return d->privacyPolicyUrl;
+}
+
+QString ZOSRelease::buildId() const
+{
+    Q_D(const ZOSRelease);
+    return d->buildId;
+}
+
+QString ZOSRelease::variant() const
+{
+    Q_D(const ZOSRelease);
+    return d->variant;
+}
+
+QString ZOSRelease::variantId() const
+{
+    Q_D(const ZOSRelease);
+    return d->variantId;
+}
+
+QString ZOSRelease::logo() const
+{
+    Q_D(const ZOSRelease);
+    return d->logo;
+}
 
 QStringList ZOSRelease::extraKeys() const
 {
+    Q_D(const ZOSRelease);
     return d->extras.keys();
 }
 
 QString ZOSRelease::extraValue(const QString &key) const
 {
+    Q_D(const ZOSRelease);
     return d->extras.value(key);
 }
 
