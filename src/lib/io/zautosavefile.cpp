@@ -132,7 +132,8 @@ int openFlags(QIODevice::OpenMode mode, bool *truncate)
 // Opens the entry @p name of the trusted @p directory with @p openmode, not
 // following a link, when it is a trusted file (or a new one, with @p fresh,
 // made only for the user); otherwise the descriptor is not valid.
-ZFileDescriptor openTrustedFile(const ZFileDescriptor &directory, const QString &name, QIODevice::OpenMode openmode, bool fresh)
+ZFileDescriptor openTrustedFile(const ZFileDescriptor &directory, const QString &name, QIODevice::OpenMode openmode,
+                                bool fresh)
 {
     bool truncate = false;
     int flags = openFlags(openmode, &truncate);

@@ -2,6 +2,7 @@
 
 #include "zcommons_logging.h"
 #include "zeintr.h"
+#include "zfiledescriptor.h"
 #include "zprocesswide.h"
 
 #include <QtCore/qset.h>
@@ -159,25 +160,30 @@ public:
 ZSignalHandler::ZSignalHandler()
     : d_ptr(new ZSignalHandlerPrivate(this))
 {
-    Q_D(ZSignalHandler);
+    // Nothing here calls a member of this object: when the socket pair
+    // fails for want of descriptors, a sanitizer's check of such a call
+    // would fail too.
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) {
         qCWarning(ZW_COMMONS_LOG) << "Couldn't create a socketpair";
         return;
     }
+    ZFileDescriptor first(fds[0]);
+    ZFileDescriptor second(fds[1]);
     // Neither end is inherited by child processes. The write end never
     // blocks, so that a storm of signals cannot hang the process inside the
     // handler; the read end neither, so that a spurious wake-up cannot.
-    if (!setFdFlag(fds[0], F_GETFD, F_SETFD, FD_CLOEXEC) || !setFdFlag(fds[1], F_GETFD, F_SETFD, FD_CLOEXEC)
-        || !setFdFlag(fds[0], F_GETFL, F_SETFL, O_NONBLOCK) || !setFdFlag(fds[1], F_GETFL, F_SETFL, O_NONBLOCK)) {
+    if (!setFdFlag(first.get(), F_GETFD, F_SETFD, FD_CLOEXEC) || !setFdFlag(second.get(), F_GETFD, F_SETFD, FD_CLOEXEC)
+        || !setFdFlag(first.get(), F_GETFL, F_SETFL, O_NONBLOCK)
+        || !setFdFlag(second.get(), F_GETFL, F_SETFL, O_NONBLOCK)) {
         qCWarning(ZW_COMMONS_LOG) << "Couldn't set up the socketpair:" << strerror(errno);
-        ::close(fds[0]);
-        ::close(fds[1]);
         return;
     }
-    readEnd.store(fds[1]);
-    writeEnd.store(fds[0]);
-    QTimer::singleShot(0, this, [d] {
+    // From here on the two atomics own the pair; the destructor closes it.
+    readEnd.store(second.release());
+    writeEnd.store(first.release());
+    QTimer::singleShot(0, this, [this] {
+        Q_D(ZSignalHandler);
         d->createNotifier();
     });
 }
@@ -192,14 +198,8 @@ ZSignalHandler::~ZSignalHandler()
     d->notifier = nullptr;
     // The handler may still run for a signal delivered until just now: it
     // finds -1 before the descriptor is closed and possibly reused.
-    const int w = writeEnd.exchange(-1);
-    const int r = readEnd.exchange(-1);
-    if (w >= 0) {
-        ::close(w);
-    }
-    if (r >= 0) {
-        ::close(r);
-    }
+    const ZFileDescriptor w(writeEnd.exchange(-1));
+    const ZFileDescriptor r(readEnd.exchange(-1));
 }
 
 ZSignalHandler *ZSignalHandler::self()
