@@ -1,9 +1,11 @@
-// The frame's helpers for system calls: retrying what a signal interrupted
-// and owning file descriptors.
+// The frame's helpers for system calls: retrying what a signal interrupted,
+// owning file descriptors, and process-wide objects.
 
 #include "zeintr.h"
 #include "zfiledescriptor.h"
+#include "zprocesswide.h"
 
+#include <QtCore/qprocess.h>
 #include <QtTest/QTest>
 
 #include <fcntl.h>
@@ -11,7 +13,9 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -23,6 +27,11 @@ bool isOpen(int fd)
 {
     return ::fcntl(fd, F_GETFD) != -1;
 }
+
+struct Shared {
+    int tag;
+};
+std::atomic<int> sharedMade{ 0 };
 } // namespace
 
 class ZSystemCallTest : public QObject
@@ -115,6 +124,52 @@ private Q_SLOTS:
         assigned = ZFileDescriptor(::open("/dev/null", O_RDONLY | O_CLOEXEC));
         QVERIFY2(!isOpen(first), "assignment did not close the descriptor it replaced");
         QVERIFY(assigned.isValid());
+    }
+
+    // Threads that ask at once wait for the one that makes the object; a
+    // later caller with another way to make it gets the same object.
+    void processWideObjectIsOnePerType()
+    {
+        QVERIFY(!ZProcessWide<Shared>::isAlive());
+        std::vector<std::thread> threads;
+        Shared *seen[8] = {};
+        for (Shared *&slot : seen) {
+            threads.emplace_back([&slot] {
+                slot = ZProcessWide<Shared>::instance([] {
+                    ++sharedMade;
+                    // Long enough for the other threads to arrive meanwhile.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    return new Shared{ 1 };
+                });
+            });
+        }
+        for (std::thread &thread : threads) {
+            thread.join();
+        }
+        QCOMPARE(sharedMade.load(), 1);
+        for (Shared *object : seen) {
+            QCOMPARE(object, seen[0]);
+        }
+        Shared *other = ZProcessWide<Shared>::instance([] {
+            ++sharedMade;
+            return new Shared{ 2 };
+        });
+        QCOMPARE(other, seen[0]);
+        QCOMPARE(other->tag, 1);
+        QCOMPARE(sharedMade.load(), 1);
+        QVERIFY(ZProcessWide<Shared>::isAlive());
+    }
+
+    // At exit the object is ended once, through the destroy function, and
+    // a static destructor that runs after that finds null, not a new object.
+    void processWideObjectIsNullAfterExit()
+    {
+        QProcess probe;
+        probe.start(QStringLiteral(PROCESSWIDE_PROBE), {});
+        QVERIFY2(probe.waitForFinished(), qPrintable(probe.errorString()));
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 0);
+        QCOMPARE(probe.readAllStandardOutput(), QByteArray("made 1, ended 1, late null, alive no\n"));
     }
 };
 

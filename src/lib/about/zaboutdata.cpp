@@ -2,10 +2,10 @@
 #include "zaboutdata_p.h"
 
 #include "zcommons_logging.h"
+#include "zprocesswide.h"
 
 #include <QtCore/qcommandlineparser.h>
 #include <QtCore/qcoreapplication.h>
-#include <QtCore/qglobalstatic.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -49,10 +49,18 @@ void printLine(const QString &text)
     std::fwrite(bytes.constData(), 1, bytes.size(), stdout);
 }
 
+// The process-wide about data, made on first use; null at exit once the
+// holder is gone.
 struct ApplicationDataHolder {
     std::unique_ptr<ZAboutData> aboutData;
 };
-Q_GLOBAL_STATIC(ApplicationDataHolder, applicationDataHolder)
+
+ApplicationDataHolder *applicationDataHolder()
+{
+    return ZProcessWide<ApplicationDataHolder>::instance([] {
+        return new ApplicationDataHolder;
+    });
+}
 
 void warnIfOutOfSync(const char *qtName, const QString &qtValue, const char *aboutDataName,
                      const QString &aboutDataValue)
@@ -67,8 +75,9 @@ ZAboutData::ZAboutData(const QString &componentName, const QString &displayName,
                        const QString &shortDescription, ZAboutLicense::LicenseKey licenseType,
                        const QString &copyrightStatement, const QString &otherText, const QString &homePageAddress,
                        const QString &bugAddress)
-    : d(new ZAboutDataPrivate)
+    : d_ptr(new ZAboutDataPrivate)
 {
+    Q_D(ZAboutData);
     d->self = std::make_shared<const ZAboutData *const>(this);
     d->componentName = componentNameWithoutPrefix(componentName);
     setDisplayName(displayName);
@@ -93,8 +102,9 @@ ZAboutData::ZAboutData(const QString &componentName, const QString &displayName,
 }
 
 ZAboutData::ZAboutData(const QString &componentName, const QString &displayName, const QString &version)
-    : d(new ZAboutDataPrivate)
+    : d_ptr(new ZAboutDataPrivate)
 {
+    Q_D(ZAboutData);
     d->self = std::make_shared<const ZAboutData *const>(this);
     d->componentName = componentNameWithoutPrefix(componentName);
     setDisplayName(displayName);
@@ -106,17 +116,19 @@ ZAboutData::ZAboutData(const QString &componentName, const QString &displayName,
 }
 
 ZAboutData::ZAboutData(const ZAboutData &other)
-    : d(new ZAboutDataPrivate(*other.d))
+    : d_ptr(new ZAboutDataPrivate(*other.d_func()))
 {
+    Q_D(ZAboutData);
     d->self = std::make_shared<const ZAboutData *const>(this);
     adoptLicenses();
 }
 
 ZAboutData &ZAboutData::operator=(const ZAboutData &other)
 {
+    Q_D(ZAboutData);
     if (this != &other) {
         auto self = std::move(d->self);
-        *d = *other.d;
+        *d = *other.d_func();
         d->self = std::move(self);
         adoptLicenses();
     }
@@ -127,6 +139,7 @@ ZAboutData::~ZAboutData() = default;
 
 void ZAboutData::adoptLicenses()
 {
+    Q_D(ZAboutData);
     for (ZAboutLicense &license : d->licenses) {
         license.setAboutData(this);
     }
@@ -134,6 +147,7 @@ void ZAboutData::adoptLicenses()
 
 void ZAboutData::appendLicense(const ZAboutLicense &license)
 {
+    Q_D(ZAboutData);
     if (d->licenses.size() == 1 && d->licenses.constFirst().key() == ZAboutLicense::Unknown) {
         d->licenses[0] = license;
     } else {
@@ -144,6 +158,7 @@ void ZAboutData::appendLicense(const ZAboutLicense &license)
 ZAboutData &ZAboutData::addAuthor(const QString &name, const QString &task, const QString &emailAddress,
                                   const QString &webAddress, const QUrl &avatarUrl)
 {
+    Q_D(ZAboutData);
     d->authors.append(ZAboutPerson(name, task, emailAddress, webAddress, avatarUrl));
     return *this;
 }
@@ -151,12 +166,14 @@ ZAboutData &ZAboutData::addAuthor(const QString &name, const QString &task, cons
 ZAboutData &ZAboutData::addCredit(const QString &name, const QString &task, const QString &emailAddress,
                                   const QString &webAddress, const QUrl &avatarUrl)
 {
+    Q_D(ZAboutData);
     d->credits.append(ZAboutPerson(name, task, emailAddress, webAddress, avatarUrl));
     return *this;
 }
 
 ZAboutData &ZAboutData::setTranslator(const QString &name, const QString &emailAddress)
 {
+    Q_D(ZAboutData);
     d->translators.clear();
     if (name.isEmpty() || name == QLatin1String("Your names")) {
         return *this;
@@ -177,6 +194,7 @@ ZAboutData &ZAboutData::setTranslator(const QString &name, const QString &emailA
 ZAboutData &ZAboutData::addComponent(const QString &name, const QString &description, const QString &version,
                                      const QString &webAddress, ZAboutLicense::LicenseKey licenseType)
 {
+    Q_D(ZAboutData);
     d->components.append(ZAboutComponent(name, description, version, webAddress, licenseType));
     return *this;
 }
@@ -184,12 +202,14 @@ ZAboutData &ZAboutData::addComponent(const QString &name, const QString &descrip
 ZAboutData &ZAboutData::addComponent(const QString &name, const QString &description, const QString &version,
                                      const QString &webAddress, const QString &pathToLicenseFile)
 {
+    Q_D(ZAboutData);
     d->components.append(ZAboutComponent(name, description, version, webAddress, pathToLicenseFile));
     return *this;
 }
 
 ZAboutData &ZAboutData::setLicenseText(const QString &licenseText)
 {
+    Q_D(ZAboutData);
     ZAboutLicense license(this);
     license.setLicenseFromText(licenseText);
     d->licenses[0] = license;
@@ -206,6 +226,7 @@ ZAboutData &ZAboutData::addLicenseText(const QString &licenseText)
 
 ZAboutData &ZAboutData::setLicenseTextFile(const QString &file)
 {
+    Q_D(ZAboutData);
     ZAboutLicense license(this);
     license.setLicenseFromPath(file);
     d->licenses[0] = license;
@@ -228,6 +249,7 @@ ZAboutData &ZAboutData::setLicense(ZAboutLicense::LicenseKey licenseKey)
 ZAboutData &ZAboutData::setLicense(ZAboutLicense::LicenseKey licenseKey,
                                    ZAboutLicense::VersionRestriction versionRestriction)
 {
+    Q_D(ZAboutData);
     d->licenses[0] = ZAboutLicense(licenseKey, versionRestriction, this);
     return *this;
 }
@@ -246,12 +268,14 @@ ZAboutData &ZAboutData::addLicense(ZAboutLicense::LicenseKey licenseKey,
 
 ZAboutData &ZAboutData::setComponentName(const QString &componentName)
 {
+    Q_D(ZAboutData);
     d->componentName = componentName;
     return *this;
 }
 
 ZAboutData &ZAboutData::setDisplayName(const QString &displayName)
 {
+    Q_D(ZAboutData);
     d->displayName = displayName;
     d->internalProgramName = displayName.toUtf8();
     return *this;
@@ -259,60 +283,70 @@ ZAboutData &ZAboutData::setDisplayName(const QString &displayName)
 
 ZAboutData &ZAboutData::setVersion(const QByteArray &version)
 {
+    Q_D(ZAboutData);
     d->version = version;
     return *this;
 }
 
 ZAboutData &ZAboutData::setShortDescription(const QString &shortDescription)
 {
+    Q_D(ZAboutData);
     d->shortDescription = shortDescription;
     return *this;
 }
 
 ZAboutData &ZAboutData::setCopyrightStatement(const QString &copyrightStatement)
 {
+    Q_D(ZAboutData);
     d->copyrightStatement = copyrightStatement;
     return *this;
 }
 
 ZAboutData &ZAboutData::setOtherText(const QString &otherText)
 {
+    Q_D(ZAboutData);
     d->otherText = otherText;
     return *this;
 }
 
 ZAboutData &ZAboutData::setHomepage(const QString &homepage)
 {
+    Q_D(ZAboutData);
     d->homepageAddress = homepage;
     return *this;
 }
 
 ZAboutData &ZAboutData::setBugAddress(const QByteArray &bugAddress)
 {
+    Q_D(ZAboutData);
     d->bugAddress = bugAddress;
     return *this;
 }
 
 ZAboutData &ZAboutData::setOrganizationDomain(const QByteArray &domain)
 {
+    Q_D(ZAboutData);
     d->organizationDomain = QString::fromLatin1(upToNul(domain));
     return *this;
 }
 
 ZAboutData &ZAboutData::setProductName(const QByteArray &name)
 {
+    Q_D(ZAboutData);
     d->productName = name;
     return *this;
 }
 
 ZAboutData &ZAboutData::setProgramLogo(const QVariant &image)
 {
+    Q_D(ZAboutData);
     d->programLogo = image;
     return *this;
 }
 
 ZAboutData &ZAboutData::setCustomAuthorText(const QString &plainText, const QString &richText)
 {
+    Q_D(ZAboutData);
     d->customAuthorPlainText = plainText;
     d->customAuthorRichText = richText;
     d->customAuthorTextEnabled = true;
@@ -321,6 +355,7 @@ ZAboutData &ZAboutData::setCustomAuthorText(const QString &plainText, const QStr
 
 ZAboutData &ZAboutData::unsetCustomAuthorText()
 {
+    Q_D(ZAboutData);
     d->customAuthorPlainText = QString();
     d->customAuthorRichText = QString();
     d->customAuthorTextEnabled = false;
@@ -329,127 +364,152 @@ ZAboutData &ZAboutData::unsetCustomAuthorText()
 
 ZAboutData &ZAboutData::setDesktopFileName(const QString &desktopFileName)
 {
+    Q_D(ZAboutData);
     d->desktopFileName = desktopFileName;
     return *this;
 }
 
 QString ZAboutData::componentName() const
 {
+    Q_D(const ZAboutData);
     return d->componentName;
 }
 
 QString ZAboutData::productName() const
 {
+    Q_D(const ZAboutData);
     return d->productName.isEmpty() ? d->componentName : QString::fromUtf8(d->productName);
 }
 
 const char *ZAboutData::internalProductName() const
 {
+    Q_D(const ZAboutData);
     return d->productName.isEmpty() ? nullptr : d->productName.constData();
 }
 
 QString ZAboutData::displayName() const
 {
+    Q_D(const ZAboutData);
     return d->displayName;
 }
 
 const char *ZAboutData::internalProgramName() const
 {
+    Q_D(const ZAboutData);
     return d->internalProgramName.constData();
 }
 
 QVariant ZAboutData::programLogo() const
 {
+    Q_D(const ZAboutData);
     return d->programLogo;
 }
 
 QString ZAboutData::organizationDomain() const
 {
+    Q_D(const ZAboutData);
     return d->organizationDomain;
 }
 
 QString ZAboutData::version() const
 {
+    Q_D(const ZAboutData);
     return QString::fromUtf8(upToNul(d->version));
 }
 
 const char *ZAboutData::internalVersion() const
 {
+    Q_D(const ZAboutData);
     return d->version.constData();
 }
 
 QString ZAboutData::shortDescription() const
 {
+    Q_D(const ZAboutData);
     return d->shortDescription;
 }
 
 QString ZAboutData::homepage() const
 {
+    Q_D(const ZAboutData);
     return d->homepageAddress;
 }
 
 QString ZAboutData::bugAddress() const
 {
+    Q_D(const ZAboutData);
     return QString::fromUtf8(upToNul(d->bugAddress));
 }
 
 const char *ZAboutData::internalBugAddress() const
 {
+    Q_D(const ZAboutData);
     return d->bugAddress.isEmpty() ? nullptr : d->bugAddress.constData();
 }
 
 QList<ZAboutPerson> ZAboutData::authors() const
 {
+    Q_D(const ZAboutData);
     return d->authors;
 }
 
 QList<ZAboutPerson> ZAboutData::credits() const
 {
+    Q_D(const ZAboutData);
     return d->credits;
 }
 
 QList<ZAboutPerson> ZAboutData::translators() const
 {
+    Q_D(const ZAboutData);
     return d->translators;
 }
 
 QList<ZAboutComponent> ZAboutData::components() const
 {
+    Q_D(const ZAboutData);
     return d->components;
 }
 
 QList<ZAboutLicense> ZAboutData::licenses() const
 {
+    Q_D(const ZAboutData);
     return d->licenses;
 }
 
 QString ZAboutData::copyrightStatement() const
 {
+    Q_D(const ZAboutData);
     return d->copyrightStatement;
 }
 
 QString ZAboutData::otherText() const
 {
+    Q_D(const ZAboutData);
     return d->otherText;
 }
 
 QString ZAboutData::customAuthorPlainText() const
 {
+    Q_D(const ZAboutData);
     return d->customAuthorPlainText;
 }
 
 QString ZAboutData::customAuthorRichText() const
 {
+    Q_D(const ZAboutData);
     return d->customAuthorRichText;
 }
 
 bool ZAboutData::customAuthorTextEnabled() const
 {
+    Q_D(const ZAboutData);
     return d->customAuthorTextEnabled;
 }
 
 QString ZAboutData::desktopFileName() const
 {
+    Q_D(const ZAboutData);
     return d->desktopFileName;
 }
 
@@ -540,7 +600,7 @@ void ZAboutData::setApplicationData(const ZAboutData &aboutData)
 
 ZAboutData *ZAboutData::applicationDataPointer()
 {
-    if (!applicationDataHolder.exists()) {
+    if (!ZProcessWide<ApplicationDataHolder>::isAlive()) {
         return nullptr;
     }
     return applicationDataHolder()->aboutData.get();
@@ -548,6 +608,7 @@ ZAboutData *ZAboutData::applicationDataPointer()
 
 bool ZAboutData::setupCommandLine(QCommandLineParser *parser)
 {
+    Q_D(ZAboutData);
     if (!parser) {
         return false;
     }
@@ -571,6 +632,7 @@ bool ZAboutData::setupCommandLine(QCommandLineParser *parser)
 
 void ZAboutData::processCommandLine(QCommandLineParser *parser)
 {
+    Q_D(ZAboutData);
     if (!parser) {
         return;
     }

@@ -258,14 +258,14 @@ public:
     void processCommandLine(QCommandLineParser *parser);
 
 private:
-    friend class ZAboutDataPrivate;
+    Q_DECLARE_PRIVATE(ZAboutData)
 
     // Lets every licence refer to this object.
     void adoptLicenses();
     // Adds a licence: it replaces a list that holds only an Unknown licence.
     void appendLicense(const ZAboutLicense &license);
 
-    std::unique_ptr<ZAboutDataPrivate> d;
+    const std::unique_ptr<ZAboutDataPrivate> d_ptr;
 };
 
 #endif

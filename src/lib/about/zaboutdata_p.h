@@ -25,7 +25,7 @@ public:
 
     static OwnerReference ownerReference(const ZAboutData *aboutData)
     {
-        return aboutData ? OwnerReference(aboutData->d->self) : OwnerReference();
+        return aboutData ? OwnerReference(aboutData->d_func()->self) : OwnerReference();
     }
 
     QString componentName;

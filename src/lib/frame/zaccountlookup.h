@@ -1,6 +1,8 @@
 #ifndef ZACCOUNTLOOKUP_H
 #define ZACCOUNTLOOKUP_H
 
+#include "zeintr.h"
+
 #include <QtCore/qstring.h>
 #include <QtCore/qvarlengtharray.h>
 
@@ -38,10 +40,9 @@ auto withRecord(int (*lookup)(Key, Record *, char *, size_t, Record **), std::co
     Record record;
     Record *found = nullptr;
     for (;;) {
-        const int rc = lookup(key, &record, buffer.data(), size_t(buffer.size()), &found);
-        if (rc == EINTR) {
-            continue;
-        }
+        const int rc = zRetryOnEintrCode([&] {
+            return lookup(key, &record, buffer.data(), size_t(buffer.size()), &found);
+        });
         if (rc == ERANGE && buffer.size() < maxBufferSize) {
             // Nothing in the buffer is worth keeping: clear it first so
             // that growing it copies nothing.

@@ -2,6 +2,8 @@
 #include "zautosavefile_p.h"
 
 #include "zcommons_logging.h"
+#include "zeintr.h"
+#include "zfiledescriptor.h"
 
 #include <ZRandom>
 
@@ -29,43 +31,6 @@ QString staleFilesDirectory(const QString &location, const QString &applicationN
     return location + QLatin1String("/stalefiles/") + applicationName;
 }
 
-template<typename Call>
-auto retryOnSignal(Call call)
-{
-    decltype(call()) result;
-    do {
-        result = call();
-    } while (result == -1 && errno == EINTR);
-    return result;
-}
-
-// Owns one open descriptor.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1)
-        : m_fd(fd)
-    { }
-    Descriptor(Descriptor &&other) noexcept
-        : m_fd(other.release())
-    { }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    Descriptor &operator=(Descriptor &&) = delete;
-    ~Descriptor()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    bool isValid() const { return m_fd >= 0; }
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
-
 // Whether a stale-files directory can hold only what the user or root put
 // there: owned by one of them, and writable by no one else. A sticky
 // world-writable directory is not enough, since anyone may add files to it.
@@ -83,22 +48,22 @@ bool isTrustedFile(const struct stat &st)
 }
 
 // Opens the directory @p path, not following a link in its last component.
-Descriptor openDirectory(const QString &path)
+ZFileDescriptor openDirectory(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    return Descriptor(retryOnSignal([&] {
+    return ZFileDescriptor(zRetryOnEintr([&] {
         return ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }));
 }
 
 // Opens the stale-files directory @p path, not following a link in its last
 // component, when it is trusted; otherwise the descriptor is not valid.
-Descriptor openTrustedDirectory(const QString &path)
+ZFileDescriptor openTrustedDirectory(const QString &path)
 {
-    Descriptor dir = openDirectory(path);
+    ZFileDescriptor dir = openDirectory(path);
     struct stat st;
     if (!dir.isValid() || ::fstat(dir.get(), &st) != 0 || !isTrustedDirectory(st)) {
-        return Descriptor();
+        return ZFileDescriptor();
     }
     return dir;
 }
@@ -119,9 +84,7 @@ bool makeStaleFilesDirectory(const QString &path)
     if (errno != EEXIST) {
         return false;
     }
-    const Descriptor dir(retryOnSignal([&] {
-        return ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    }));
+    const ZFileDescriptor dir = openDirectory(path);
     struct stat st;
     if (dir.isValid() && ::fstat(dir.get(), &st) == 0 && st.st_uid == ::geteuid()
         && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
@@ -132,7 +95,7 @@ bool makeStaleFilesDirectory(const QString &path)
 
 // Whether the entry @p name of the directory @p dir exists, not following a
 // link, and is a trusted file; @p exists tells whether there is an entry at all.
-bool isTrustedEntry(const Descriptor &dir, const QString &name, bool *exists = nullptr)
+bool isTrustedEntry(const ZFileDescriptor &dir, const QString &name, bool *exists = nullptr)
 {
     struct stat st;
     const bool found = ::fstatat(dir.get(), QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
@@ -169,7 +132,8 @@ int openFlags(QIODevice::OpenMode mode, bool *truncate)
 // Opens the entry @p name of the trusted @p directory with @p openmode, not
 // following a link, when it is a trusted file (or a new one, with @p fresh,
 // made only for the user); otherwise the descriptor is not valid.
-Descriptor openTrustedFile(const Descriptor &directory, const QString &name, QIODevice::OpenMode openmode, bool fresh)
+ZFileDescriptor openTrustedFile(const ZFileDescriptor &directory, const QString &name, QIODevice::OpenMode openmode,
+                                bool fresh)
 {
     bool truncate = false;
     int flags = openFlags(openmode, &truncate);
@@ -179,23 +143,23 @@ Descriptor openTrustedFile(const Descriptor &directory, const QString &name, QIO
     }
     const QByteArray encoded = QFile::encodeName(name);
     // Not blocking, so that a FIFO in its place is refused instead of waited on.
-    Descriptor file(retryOnSignal([&] {
+    ZFileDescriptor file(zRetryOnEintr([&] {
         return ::openat(directory.get(), encoded.constData(), flags | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
                         0600);
     }));
     struct stat st;
     if (!file.isValid() || ::fstat(file.get(), &st) != 0 || !isTrustedFile(st)) {
-        return Descriptor();
+        return ZFileDescriptor();
     }
     const int status = ::fcntl(file.get(), F_GETFL);
     if (status == -1 || ::fcntl(file.get(), F_SETFL, status & ~O_NONBLOCK) == -1) {
-        return Descriptor();
+        return ZFileDescriptor();
     }
     const auto empty = [&] {
         return ::ftruncate(file.get(), 0);
     };
-    if (truncate && retryOnSignal(empty) != 0) {
-        return Descriptor();
+    if (truncate && zRetryOnEintr(empty) != 0) {
+        return ZFileDescriptor();
     }
     return file;
 }
@@ -404,15 +368,16 @@ bool ZAutoSaveFilePrivate::tryLock()
 
 ZAutoSaveFile::ZAutoSaveFile(const QUrl &filename, QObject *parent)
     : QFile(parent)
-    , d(new ZAutoSaveFilePrivate)
+    , d_ptr(new ZAutoSaveFilePrivate)
 {
+    Q_D(ZAutoSaveFile);
     d->managedFile = filename;
     d->nameChanged = true;
 }
 
 ZAutoSaveFile::ZAutoSaveFile(QObject *parent)
     : QFile(parent)
-    , d(new ZAutoSaveFilePrivate)
+    , d_ptr(new ZAutoSaveFilePrivate)
 { }
 
 ZAutoSaveFile::~ZAutoSaveFile()
@@ -422,11 +387,13 @@ ZAutoSaveFile::~ZAutoSaveFile()
 
 QUrl ZAutoSaveFile::managedFile() const
 {
+    Q_D(const ZAutoSaveFile);
     return d->managedFile;
 }
 
 void ZAutoSaveFile::setManagedFile(const QUrl &filename)
 {
+    Q_D(ZAutoSaveFile);
     releaseLock();
     // A lock object left from a failed open belongs to the old file's name.
     d->lock.reset();
@@ -436,6 +403,7 @@ void ZAutoSaveFile::setManagedFile(const QUrl &filename)
 
 bool ZAutoSaveFile::open(OpenMode openmode)
 {
+    Q_D(ZAutoSaveFile);
     if (d->managedFile.isEmpty() || !(openmode & (ReadWrite | Append | NewOnly))) {
         return false;
     }
@@ -460,7 +428,7 @@ bool ZAutoSaveFile::open(OpenMode openmode)
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     const QString directoryPath = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
     const QString name = path.mid(slash + 1);
-    const Descriptor directory = openTrustedDirectory(directoryPath);
+    const ZFileDescriptor directory = openTrustedDirectory(directoryPath);
     if (!directory.isValid()) {
         qCWarning(ZW_COMMONS_LOG) << "Not a trusted stale-files directory:" << directoryPath;
         return false;
@@ -484,7 +452,7 @@ bool ZAutoSaveFile::open(OpenMode openmode)
         qCWarning(ZW_COMMONS_LOG) << "Could not lock file:" << path;
         return false;
     }
-    Descriptor file = openTrustedFile(directory, name, openmode, fresh);
+    ZFileDescriptor file = openTrustedFile(directory, name, openmode, fresh);
     if (!file.isValid() || !QFile::open(file.get(), openmode, AutoCloseHandle)) {
         if (lockedNow) {
             d->lock->unlock();
@@ -498,11 +466,13 @@ bool ZAutoSaveFile::open(OpenMode openmode)
 
 QString ZAutoSaveFile::fileName() const
 {
+    Q_D(const ZAutoSaveFile);
     return d->openedPath.isEmpty() ? QFile::fileName() : d->openedPath;
 }
 
 void ZAutoSaveFile::close()
 {
+    Q_D(ZAutoSaveFile);
     QFile::close();
     // A file opened through its descriptor has no name in QFile; giving it
     // back lets QFile's own operations (remove, exists, reopening) find it.
@@ -513,6 +483,7 @@ void ZAutoSaveFile::close()
 
 void ZAutoSaveFile::releaseLock()
 {
+    Q_D(ZAutoSaveFile);
     if (!d->lock || !d->lock->isLocked()) {
         return;
     }
@@ -535,7 +506,7 @@ QList<ZAutoSaveFile *> ZAutoSaveFile::staleFiles(const QUrl &url, const QString 
     };
     struct Directory {
         QString path;
-        Descriptor descriptor;
+        ZFileDescriptor descriptor;
     };
     std::vector<Directory> directories;
     QList<Entry> entries;
@@ -546,7 +517,7 @@ QList<ZAutoSaveFile *> ZAutoSaveFile::staleFiles(const QUrl &url, const QString 
         qCDebug(ZW_COMMONS_LOG) << "Looking in" << absolute;
         // A shared data location may be writable by other users, who could
         // put files or links there in the names of this user's documents.
-        Descriptor trusted = openTrustedDirectory(absolute);
+        ZFileDescriptor trusted = openTrustedDirectory(absolute);
         if (!trusted.isValid()) {
             continue;
         }
@@ -584,7 +555,7 @@ QList<ZAutoSaveFile *> ZAutoSaveFile::staleFiles(const QUrl &url, const QString 
         }
         auto *file = new ZAutoSaveFile(document);
         file->setFileName(directory.path + QLatin1Char('/') + entry.name);
-        file->d->nameChanged = false;
+        file->d_func()->nameChanged = false;
         result.append(file);
     }
     return result;

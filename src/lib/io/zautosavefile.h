@@ -134,8 +134,10 @@ public:
     static QList<ZAutoSaveFile *> allStaleFiles(const QString &applicationName = QString());
 
 private:
-    // QFile's own d_ptr is taken, so the private data has a pointer of its own.
-    std::unique_ptr<ZAutoSaveFilePrivate> const d;
+    // A private object of its own beside QFile's, so that Q_D here means
+    // this class's part.
+    const std::unique_ptr<ZAutoSaveFilePrivate> d_ptr;
+    Q_DECLARE_PRIVATE(ZAutoSaveFile)
 };
 
 #endif

@@ -55,12 +55,14 @@ bool ZCompositeJob::removeSubjob(ZJob *job)
 
 bool ZCompositeJob::hasSubjobs() const
 {
-    return !d_func()->subjobs.isEmpty();
+    Q_D(const ZCompositeJob);
+    return !d->subjobs.isEmpty();
 }
 
 const QList<ZJob *> &ZCompositeJob::subjobs() const
 {
-    return d_func()->subjobs;
+    Q_D(const ZCompositeJob);
+    return d->subjobs;
 }
 
 void ZCompositeJob::clearSubjobs()

@@ -106,7 +106,8 @@ ZJob::ZJob(ZJobPrivate &dd, QObject *parent)
     : QObject(parent)
     , d_ptr(&dd)
 {
-    d_ptr->q_ptr = this;
+    Q_D(ZJob);
+    d->q_ptr = this;
 }
 
 ZJob::~ZJob()
@@ -139,7 +140,8 @@ bool ZJob::doResume()
 
 QString ZJob::errorString() const
 {
-    return d_func()->errorText;
+    Q_D(const ZJob);
+    return d->errorText;
 }
 
 bool ZJob::exec()
@@ -183,65 +185,76 @@ bool ZJob::exec()
 
 int ZJob::error() const
 {
-    return d_func()->error;
+    Q_D(const ZJob);
+    return d->error;
 }
 
 QString ZJob::errorText() const
 {
-    return d_func()->errorText;
+    Q_D(const ZJob);
+    return d->errorText;
 }
 
 qulonglong ZJob::processedAmount(ZJob::Unit unit) const
 {
+    Q_D(const ZJob);
     if (!isValidUnit(unit)) {
         qCWarning(ZW_COMMONS_LOG) << "ZJob::processedAmount() was called on an invalid Unit" << unit;
         return 0;
     }
-    return d_func()->amounts[unit].processedAmount;
+    return d->amounts[unit].processedAmount;
 }
 
 qulonglong ZJob::totalAmount(ZJob::Unit unit) const
 {
+    Q_D(const ZJob);
     if (!isValidUnit(unit)) {
         qCWarning(ZW_COMMONS_LOG) << "ZJob::totalAmount() was called on an invalid Unit" << unit;
         return 0;
     }
-    return d_func()->amounts[unit].totalAmount;
+    return d->amounts[unit].totalAmount;
 }
 
 unsigned long ZJob::percent() const
 {
-    return d_func()->percent;
+    Q_D(const ZJob);
+    return d->percent;
 }
 
 ZJob::Capabilities ZJob::capabilities() const
 {
-    return d_func()->capabilities;
+    Q_D(const ZJob);
+    return d->capabilities;
 }
 
 bool ZJob::isSuspended() const
 {
-    return d_func()->suspended;
+    Q_D(const ZJob);
+    return d->suspended;
 }
 
 bool ZJob::isFinished() const
 {
-    return d_func()->finished;
+    Q_D(const ZJob);
+    return d->finished;
 }
 
 bool ZJob::isAutoDelete() const
 {
-    return d_func()->autoDelete;
+    Q_D(const ZJob);
+    return d->autoDelete;
 }
 
 void ZJob::setAutoDelete(bool autoDelete)
 {
-    d_func()->autoDelete = autoDelete;
+    Q_D(ZJob);
+    d->autoDelete = autoDelete;
 }
 
 ZJobUiDelegate *ZJob::uiDelegate() const
 {
-    return d_func()->uiDelegate;
+    Q_D(const ZJob);
+    return d->uiDelegate;
 }
 
 void ZJob::setUiDelegate(ZJobUiDelegate *delegate)
@@ -269,12 +282,14 @@ void ZJob::setUiDelegate(ZJobUiDelegate *delegate)
 
 bool ZJob::isFinishedNotificationHidden() const
 {
-    return d_func()->finishedNotificationHidden;
+    Q_D(const ZJob);
+    return d->finishedNotificationHidden;
 }
 
 bool ZJob::isStartedWithExec() const
 {
-    return d_func()->startedWithExec;
+    Q_D(const ZJob);
+    return d->startedWithExec;
 }
 
 bool ZJob::kill(ZJob::KillVerbosity verbosity)
@@ -326,32 +341,38 @@ void ZJob::emitResult()
 
 void ZJob::setError(int errorCode)
 {
-    d_func()->error = errorCode;
+    Q_D(ZJob);
+    d->error = errorCode;
 }
 
 void ZJob::setErrorText(const QString &errorText)
 {
-    d_func()->errorText = errorText;
+    Q_D(ZJob);
+    d->errorText = errorText;
 }
 
 void ZJob::setCapabilities(Capabilities capabilities)
 {
-    d_func()->capabilities = capabilities;
+    Q_D(ZJob);
+    d->capabilities = capabilities;
 }
 
 void ZJob::setProgressUnit(Unit unit)
 {
-    d_func()->progressUnit = unit;
+    Q_D(ZJob);
+    d->progressUnit = unit;
 }
 
 void ZJob::setProcessedAmount(Unit unit, qulonglong amount)
 {
-    d_func()->setAmount(unit, amount, ZJobPrivate::Processed);
+    Q_D(ZJob);
+    d->setAmount(unit, amount, ZJobPrivate::Processed);
 }
 
 void ZJob::setTotalAmount(Unit unit, qulonglong amount)
 {
-    d_func()->setAmount(unit, amount, ZJobPrivate::Total);
+    Q_D(ZJob);
+    d->setAmount(unit, amount, ZJobPrivate::Total);
 }
 
 void ZJob::setPercent(unsigned long percentage)
@@ -385,5 +406,6 @@ void ZJob::emitSpeed(unsigned long value)
 
 void ZJob::setFinishedNotificationHidden(bool hide)
 {
-    d_func()->finishedNotificationHidden = hide;
+    Q_D(ZJob);
+    d->finishedNotificationHidden = hide;
 }

@@ -258,7 +258,7 @@ protected:
     void setFinishedNotificationHidden(bool hide);
 
     /** The private object; subclasses cast it to their own derived class. */
-    std::unique_ptr<ZJobPrivate> const d_ptr;
+    const std::unique_ptr<ZJobPrivate> d_ptr;
 
 private:
     Q_DECLARE_PRIVATE(ZJob)

@@ -67,7 +67,7 @@ protected:
     ZJobTrackerInterface(ZJobTrackerInterfacePrivate &dd, QObject *parent);
 
     /** The private object; subclasses cast it to their own derived class. */
-    std::unique_ptr<ZJobTrackerInterfacePrivate> const d_ptr;
+    const std::unique_ptr<ZJobTrackerInterfacePrivate> d_ptr;
 
 private:
     Q_DECLARE_PRIVATE(ZJobTrackerInterface)

@@ -19,8 +19,9 @@ ZJobUiDelegate::ZJobUiDelegate(ZJobUiDelegatePrivate &dd, Flags flags)
     : QObject(nullptr)
     , d_ptr(&dd)
 {
+    Q_D(ZJobUiDelegate);
     // Warning handling is on whatever the flags say; only error handling is asked for.
-    d_ptr->autoErrorHandling = flags.testFlag(AutoErrorHandlingFlag);
+    d->autoErrorHandling = flags.testFlag(AutoErrorHandlingFlag);
 }
 
 ZJobUiDelegate::~ZJobUiDelegate() = default;

@@ -79,7 +79,7 @@ protected:
     ZJobUiDelegate(ZJobUiDelegatePrivate &dd, Flags flags);
 
     /** The private object; subclasses cast it to their own derived class. */
-    std::unique_ptr<ZJobUiDelegatePrivate> const d_ptr;
+    const std::unique_ptr<ZJobUiDelegatePrivate> d_ptr;
 
 private:
     friend class ZJob;

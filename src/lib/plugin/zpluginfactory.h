@@ -192,7 +192,7 @@ protected:
     explicit ZPluginFactory(ZPluginFactoryPrivate &dd);
 
     /** The private object; subclasses cast it to their own derived class. */
-    std::unique_ptr<ZPluginFactoryPrivate> const d_ptr;
+    const std::unique_ptr<ZPluginFactoryPrivate> d_ptr;
 
 private:
     template<typename T>

@@ -1,5 +1,7 @@
 #include "zbinarydialectsetting_p.h"
 
+#include "zeintr.h"
+
 #include <QtCore/qdir.h>
 #include <QtCore/qfile.h>
 #include <QtCore/qsettings.h>
@@ -7,7 +9,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -47,10 +48,9 @@ struct Cache {
 bool statRegularFile(const std::string &path, FileState *state)
 {
     struct stat st;
-    int result;
-    do {
-        result = ::stat(path.c_str(), &st);
-    } while (result != 0 && errno == EINTR);
+    const int result = zRetryOnEintr([&] {
+        return ::stat(path.c_str(), &st);
+    });
     if (result != 0 || !S_ISREG(st.st_mode)) {
         return false;
     }

@@ -27,18 +27,20 @@ QString expandWithMapShellQuote(const QString &str, const QHash<Key, Value> &map
 } // namespace
 
 ZMacroExpanderBase::ZMacroExpanderBase(QChar c)
-    : d(new ZMacroExpanderBasePrivate(c))
+    : d_ptr(new ZMacroExpanderBasePrivate(c))
 { }
 
 ZMacroExpanderBase::~ZMacroExpanderBase() = default;
 
 void ZMacroExpanderBase::setEscapeChar(QChar c)
 {
+    Q_D(ZMacroExpanderBase);
     d->escapeChar = c;
 }
 
 QChar ZMacroExpanderBase::escapeChar() const
 {
+    Q_D(const ZMacroExpanderBase);
     return d->escapeChar;
 }
 
@@ -56,6 +58,7 @@ int ZMacroExpanderBase::expandEscapedMacro(const QString &, int, QStringList &)
 
 void ZMacroExpanderBase::expandMacros(QString &str)
 {
+    Q_D(ZMacroExpanderBase);
     const QChar escape = d->escapeChar;
     QStringList words;
     int p = 0;
@@ -98,7 +101,7 @@ bool ZMacroExpanderBase::expandMacrosShellQuote(QString &str, int &pos)
 
         int recognise(const QString &str, int pos, QStringList &words) override
         {
-            const QChar escape = expander->d->escapeChar;
+            const QChar escape = expander->escapeChar();
             if (escape.isNull()) {
                 return expander->expandPlainMacro(str, pos, words);
             }

@@ -85,7 +85,8 @@ protected:
 
 private:
     Q_DISABLE_COPY(ZMacroExpanderBase)
-    std::unique_ptr<ZMacroExpanderBasePrivate> d;
+    Q_DECLARE_PRIVATE(ZMacroExpanderBase)
+    const std::unique_ptr<ZMacroExpanderBasePrivate> d_ptr;
 };
 
 /**

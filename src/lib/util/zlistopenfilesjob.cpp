@@ -78,24 +78,27 @@ public:
 
 ZListOpenFilesJob::ZListOpenFilesJob(const QString &path)
     : ZJob(nullptr)
-    , d(new ZListOpenFilesJobPrivate(this, path))
+    , d_ptr(new ZListOpenFilesJobPrivate(this, path))
 {
-    connect(d->lsof.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+    Q_D(ZListOpenFilesJob);
+    connect(d->lsof.get(), &QProcess::errorOccurred, this, [d](QProcess::ProcessError error) {
         d->lsofError(error);
     });
-    connect(d->lsof.get(), &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+    connect(d->lsof.get(), &QProcess::finished, this, [d](int exitCode, QProcess::ExitStatus status) {
         d->lsofFinished(exitCode, status);
     });
 }
 
 ZListOpenFilesJob::~ZListOpenFilesJob()
 {
+    Q_D(ZListOpenFilesJob);
     // The process goes first, so that its last signals find the job whole.
     d->lsof->disconnect(this);
 }
 
 void ZListOpenFilesJob::start()
 {
+    Q_D(ZListOpenFilesJob);
     if (!d->path.exists()) {
         d->finishWith(ListOpenFilesPathMissing, QObject::tr("Path %1 doesn't exist").arg(d->path.path()));
         return;
@@ -114,5 +117,6 @@ void ZListOpenFilesJob::start()
 
 QList<ZProcessList::ZProcessInfo> ZListOpenFilesJob::processInfoList() const
 {
+    Q_D(const ZListOpenFilesJob);
     return d->processes;
 }

@@ -55,8 +55,10 @@ public:
     QList<ZProcessList::ZProcessInfo> processInfoList() const;
 
 private:
-    std::unique_ptr<ZListOpenFilesJobPrivate> const d;
-    friend class ZListOpenFilesJobPrivate;
+    // A private object of its own beside ZJob's, so that Q_D here means
+    // this class's part.
+    const std::unique_ptr<ZListOpenFilesJobPrivate> d_ptr;
+    Q_DECLARE_PRIVATE(ZListOpenFilesJob)
 };
 
 #endif

@@ -2,13 +2,15 @@
 #include "zosrelease_p.h"
 
 #include "zcommons_logging.h"
-#include "zfiledescriptor_p.h"
+#include "zeintr.h"
+#include "zfiledescriptor.h"
 
 #include <ZShell>
 
 #include <QtCore/qfile.h>
 #include <QtCore/qhash.h>
 
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 
@@ -142,10 +144,12 @@ std::optional<QByteArray> readRegularFile(const QString &path)
         return std::nullopt;
     }
     // Not blocking, so that opening a FIFO does not wait for a writer.
-    const ZFileDescriptor fd(
-        ZFileDescriptor::openAt(AT_FDCWD, QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    const QByteArray name = QFile::encodeName(path);
+    const ZFileDescriptor fd(zRetryOnEintr([&] {
+        return ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }));
     struct stat st;
-    if (!fd.isOpen() || ::fstat(fd.get(), &st) != 0) {
+    if (!fd.isValid() || ::fstat(fd.get(), &st) != 0) {
         return std::nullopt;
     }
     if (!S_ISREG(st.st_mode) || st.st_size > maximumFileSize) {
@@ -161,10 +165,9 @@ std::optional<QByteArray> readRegularFile(const QString &path)
         if (used == content.size()) {
             content.resize(qMin(content.size() * 2, maximumFileSize + 1));
         }
-        const ssize_t n = ::read(fd.get(), content.data() + used, size_t(content.size() - used));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
+        const ssize_t n = zRetryOnEintr([&] {
+            return ::read(fd.get(), content.data() + used, size_t(content.size() - used));
+        });
         if (n < 0) {
             return std::nullopt;
         }
@@ -266,39 +269,131 @@ void ZOSReleasePrivate::parse(const QString &requestedPath)
 }
 
 ZOSRelease::ZOSRelease(const QString &filePath)
-    : d(new ZOSReleasePrivate)
+    : d_ptr(new ZOSReleasePrivate)
 {
+    Q_D(ZOSRelease);
     d->parse(filePath);
 }
 
 ZOSRelease::~ZOSRelease() = default;
 
-QString ZOSRelease::name() const { return d->name; }
-QString ZOSRelease::version() const { return d->version; }
-QString ZOSRelease::id() const { return d->id; }
-QStringList ZOSRelease::idLike() const { return d->idLike; }
-QString ZOSRelease::versionCodename() const { return d->versionCodename; }
-QString ZOSRelease::versionId() const { return d->versionId; }
-QString ZOSRelease::prettyName() const { return d->prettyName; }
-QString ZOSRelease::ansiColor() const { return d->ansiColor; }
-QString ZOSRelease::cpeName() const { return d->cpeName; }
-QString ZOSRelease::homeUrl() const { return d->homeUrl; }
-QString ZOSRelease::documentationUrl() const { return d->documentationUrl; }
-QString ZOSRelease::supportUrl() const { return d->supportUrl; }
-QString ZOSRelease::bugReportUrl() const { return d->bugReportUrl; }
-QString ZOSRelease::privacyPolicyUrl() const { return d->privacyPolicyUrl; }
-QString ZOSRelease::buildId() const { return d->buildId; }
-QString ZOSRelease::variant() const { return d->variant; }
-QString ZOSRelease::variantId() const { return d->variantId; }
-QString ZOSRelease::logo() const { return d->logo; }
+QString ZOSRelease::name() const
+{
+    Q_D(const ZOSRelease);
+    return d->name;
+}
+
+QString ZOSRelease::version() const
+{
+    Q_D(const ZOSRelease);
+    return d->version;
+}
+
+QString ZOSRelease::id() const
+{
+    Q_D(const ZOSRelease);
+    return d->id;
+}
+
+QStringList ZOSRelease::idLike() const
+{
+    Q_D(const ZOSRelease);
+    return d->idLike;
+}
+
+QString ZOSRelease::versionCodename() const
+{
+    Q_D(const ZOSRelease);
+    return d->versionCodename;
+}
+
+QString ZOSRelease::versionId() const
+{
+    Q_D(const ZOSRelease);
+    return d->versionId;
+}
+
+QString ZOSRelease::prettyName() const
+{
+    Q_D(const ZOSRelease);
+    return d->prettyName;
+}
+
+QString ZOSRelease::ansiColor() const
+{
+    Q_D(const ZOSRelease);
+    return d->ansiColor;
+}
+
+QString ZOSRelease::cpeName() const
+{
+    Q_D(const ZOSRelease);
+    return d->cpeName;
+}
+
+QString ZOSRelease::homeUrl() const
+{
+    Q_D(const ZOSRelease);
+    return d->homeUrl;
+}
+
+QString ZOSRelease::documentationUrl() const
+{
+    Q_D(const ZOSRelease);
+    return d->documentationUrl;
+}
+
+QString ZOSRelease::supportUrl() const
+{
+    Q_D(const ZOSRelease);
+    return d->supportUrl;
+}
+
+QString ZOSRelease::bugReportUrl() const
+{
+    Q_D(const ZOSRelease);
+    return d->bugReportUrl;
+}
+
+QString ZOSRelease::privacyPolicyUrl() const
+{
+    Q_D(const ZOSRelease);
+    return d->privacyPolicyUrl;
+}
+
+QString ZOSRelease::buildId() const
+{
+    Q_D(const ZOSRelease);
+    return d->buildId;
+}
+
+QString ZOSRelease::variant() const
+{
+    Q_D(const ZOSRelease);
+    return d->variant;
+}
+
+QString ZOSRelease::variantId() const
+{
+    Q_D(const ZOSRelease);
+    return d->variantId;
+}
+
+QString ZOSRelease::logo() const
+{
+    Q_D(const ZOSRelease);
+    return d->logo;
+}
 
 QStringList ZOSRelease::extraKeys() const
 {
+    Q_D(const ZOSRelease);
     return d->extras.keys();
 }
 
 QString ZOSRelease::extraValue(const QString &key) const
 {
+    Q_D(const ZOSRelease);
     return d->extras.value(key);
 }
 

@@ -87,7 +87,8 @@ public:
 
 private:
     Q_DISABLE_COPY(ZOSRelease)
-    std::unique_ptr<ZOSReleasePrivate> const d;
+    const std::unique_ptr<ZOSReleasePrivate> d_ptr;
+    Q_DECLARE_PRIVATE(ZOSRelease)
 };
 
 #endif

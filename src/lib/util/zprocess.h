@@ -149,7 +149,7 @@ public:
     static int startDetached(const QStringList &argv);
 
 private:
-    std::unique_ptr<ZProcessPrivate> const d_ptr;
+    const std::unique_ptr<ZProcessPrivate> d_ptr;
     Q_DECLARE_PRIVATE(ZProcess)
     Q_DISABLE_COPY(ZProcess)
 };

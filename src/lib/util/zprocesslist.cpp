@@ -2,7 +2,8 @@
 
 #include "zaccountlookup.h"
 #include "zcommons_logging.h"
-#include "zfiledescriptor_p.h"
+#include "zeintr.h"
+#include "zfiledescriptor.h"
 
 #include <QtCore/qhash.h>
 #include <QtCore/qprocess.h>
@@ -84,6 +85,14 @@ using Buffer = QVarLengthArray<char, 4096>;
 
 using Fd = ZFileDescriptor;
 
+// Opens @p name in the directory @p dir (AT_FDCWD: the current one), close-on-exec.
+Fd openIn(int dir, const char *name, int flags)
+{
+    return Fd(zRetryOnEintr([&] {
+        return ::openat(dir, name, flags | O_CLOEXEC);
+    }));
+}
+
 // Reads what is left of @p fd into @p out. False on a read error, which for
 // a process file means that the process has gone.
 bool readAll(int fd, Buffer &out)
@@ -95,12 +104,11 @@ bool readAll(int fd, Buffer &out)
         }
         const qsizetype used = out.size();
         out.resize(out.capacity());
-        const ssize_t n = ::read(fd, out.data() + used, size_t(out.size() - used));
+        const ssize_t n = zRetryOnEintr([&] {
+            return ::read(fd, out.data() + used, size_t(out.size() - used));
+        });
         if (n < 0) {
             out.resize(used);
-            if (errno == EINTR) {
-                continue;
-            }
             return false;
         }
         out.resize(used + n);
@@ -198,12 +206,12 @@ bool readProcess(const QString &id, OwnerNames &owners, Buffer &buffer, ZProcess
     const QByteArray dirName = "/proc/" + id.toLocal8Bit();
     // Both files are read through the one directory, so that they describe
     // the same process even when its id is reused meanwhile.
-    const Fd dir(Fd::openAt(AT_FDCWD, dirName.constData(), O_RDONLY | O_DIRECTORY));
-    if (!dir.isOpen()) {
+    const Fd dir(openIn(AT_FDCWD, dirName.constData(), O_RDONLY | O_DIRECTORY));
+    if (!dir.isValid()) {
         return false;
     }
-    const Fd statFile(Fd::openAt(dir.get(), "stat", O_RDONLY));
-    if (!statFile.isOpen() || !readAll(statFile.get(), buffer) || !hasTwoWords(buffer)) {
+    const Fd statFile(openIn(dir.get(), "stat", O_RDONLY));
+    if (!statFile.isValid() || !readAll(statFile.get(), buffer) || !hasTwoWords(buffer)) {
         return false;
     }
     struct stat st;
@@ -215,8 +223,8 @@ bool readProcess(const QString &id, OwnerNames &owners, Buffer &buffer, ZProcess
 
     // A kernel thread, or a zombie, has an empty command line; a process
     // that has gone by now fails to read.
-    const Fd cmdlineFile(Fd::openAt(dir.get(), "cmdline", O_RDONLY));
-    if (!cmdlineFile.isOpen() || !readAll(cmdlineFile.get(), buffer)) {
+    const Fd cmdlineFile(openIn(dir.get(), "cmdline", O_RDONLY));
+    if (!cmdlineFile.isValid() || !readAll(cmdlineFile.get(), buffer)) {
         return false;
     }
     if (!buffer.isEmpty()) {

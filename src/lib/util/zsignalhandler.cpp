@@ -1,6 +1,9 @@
 #include "zsignalhandler.h"
 
 #include "zcommons_logging.h"
+#include "zeintr.h"
+#include "zfiledescriptor.h"
+#include "zprocesswide.h"
 
 #include <QtCore/qset.h>
 #include <QtCore/qsocketnotifier.h>
@@ -77,10 +80,9 @@ extern "C" void zw6SignalHandler(int signal)
     const int savedErrno = errno;
     const int fd = writeEnd.load(std::memory_order_relaxed);
     if (fd >= 0) {
-        ssize_t written;
-        do {
-            written = ::write(fd, &signal, sizeof signal);
-        } while (written < 0 && errno == EINTR);
+        const ssize_t written = zRetryOnEintr([&] {
+            return ::write(fd, &signal, sizeof signal);
+        });
         if (written != ssize_t(sizeof signal)) {
             if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && signal >= 0 && signal < signalSlots) {
                 // The event loop is behind by a socket full of numbers:
@@ -122,10 +124,9 @@ public:
         notifier->setEnabled(false);
         const int fd = readEnd.load();
         int signal = 0;
-        ssize_t got;
-        do {
-            got = ::read(fd, &signal, sizeof signal);
-        } while (got < 0 && errno == EINTR);
+        const ssize_t got = zRetryOnEintr([&] {
+            return ::read(fd, &signal, sizeof signal);
+        });
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // Woken without data (another reader, or a spurious wake-up).
             notifier->setEnabled(true);
@@ -157,32 +158,39 @@ public:
 };
 
 ZSignalHandler::ZSignalHandler()
-    : d(new ZSignalHandlerPrivate(this))
+    : d_ptr(new ZSignalHandlerPrivate(this))
 {
+    // Nothing here calls a member of this object: when the socket pair
+    // fails for want of descriptors, a sanitizer's check of such a call
+    // would fail too.
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) {
         qCWarning(ZW_COMMONS_LOG) << "Couldn't create a socketpair";
         return;
     }
+    ZFileDescriptor first(fds[0]);
+    ZFileDescriptor second(fds[1]);
     // Neither end is inherited by child processes. The write end never
     // blocks, so that a storm of signals cannot hang the process inside the
     // handler; the read end neither, so that a spurious wake-up cannot.
-    if (!setFdFlag(fds[0], F_GETFD, F_SETFD, FD_CLOEXEC) || !setFdFlag(fds[1], F_GETFD, F_SETFD, FD_CLOEXEC)
-        || !setFdFlag(fds[0], F_GETFL, F_SETFL, O_NONBLOCK) || !setFdFlag(fds[1], F_GETFL, F_SETFL, O_NONBLOCK)) {
+    if (!setFdFlag(first.get(), F_GETFD, F_SETFD, FD_CLOEXEC) || !setFdFlag(second.get(), F_GETFD, F_SETFD, FD_CLOEXEC)
+        || !setFdFlag(first.get(), F_GETFL, F_SETFL, O_NONBLOCK)
+        || !setFdFlag(second.get(), F_GETFL, F_SETFL, O_NONBLOCK)) {
         qCWarning(ZW_COMMONS_LOG) << "Couldn't set up the socketpair:" << strerror(errno);
-        ::close(fds[0]);
-        ::close(fds[1]);
         return;
     }
-    readEnd.store(fds[1]);
-    writeEnd.store(fds[0]);
+    // From here on the two atomics own the pair; the destructor closes it.
+    readEnd.store(second.release());
+    writeEnd.store(first.release());
     QTimer::singleShot(0, this, [this] {
+        Q_D(ZSignalHandler);
         d->createNotifier();
     });
 }
 
 ZSignalHandler::~ZSignalHandler()
 {
+    Q_D(ZSignalHandler);
     for (const int signal : std::as_const(d->watched)) {
         ::signal(signal, SIG_DFL);
     }
@@ -190,24 +198,24 @@ ZSignalHandler::~ZSignalHandler()
     d->notifier = nullptr;
     // The handler may still run for a signal delivered until just now: it
     // finds -1 before the descriptor is closed and possibly reused.
-    const int w = writeEnd.exchange(-1);
-    const int r = readEnd.exchange(-1);
-    if (w >= 0) {
-        ::close(w);
-    }
-    if (r >= 0) {
-        ::close(r);
-    }
+    const ZFileDescriptor w(writeEnd.exchange(-1));
+    const ZFileDescriptor r(readEnd.exchange(-1));
 }
 
 ZSignalHandler *ZSignalHandler::self()
 {
-    static ZSignalHandler handler;
-    return &handler;
+    return ZProcessWide<ZSignalHandler>::instance(
+        [] {
+            return new ZSignalHandler;
+        },
+        [](ZSignalHandler *handler) {
+            delete handler;
+        });
 }
 
 void ZSignalHandler::watchSignal(int signal)
 {
+    Q_D(ZSignalHandler);
     // A fault signal reports an instruction that cannot go on: a handler
     // that returns runs the faulting instruction again, and again, so the
     // crash would become an endless loop.

@@ -30,7 +30,8 @@ class ZW6COMMONS_EXPORT ZSignalHandler : public QObject
 public:
     /**
      * The process-wide handler, created by the first call in the calling
-     * thread, whose event loop then delivers every signal. Destroyed at exit.
+     * thread, whose event loop then delivers every signal. Destroyed at exit;
+     * null when asked for after that.
      */
     static ZSignalHandler *self();
 
@@ -53,8 +54,8 @@ private:
     ~ZSignalHandler() override;
     Q_DISABLE_COPY(ZSignalHandler)
 
-    std::unique_ptr<ZSignalHandlerPrivate> const d;
-    friend class ZSignalHandlerPrivate;
+    const std::unique_ptr<ZSignalHandlerPrivate> d_ptr;
+    Q_DECLARE_PRIVATE(ZSignalHandler)
 };
 
 #endif
