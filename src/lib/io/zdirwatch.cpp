@@ -9,6 +9,7 @@
 #include <QtCore/qcoreevent.h>
 #include <QtCore/qdebug.h>
 #include <QtCore/qpointer.h>
+#include <QtCore/qthread.h>
 #include <QtCore/qthreadstorage.h>
 
 // The private watchers of one thread: the current one, and those that lost
@@ -40,6 +41,34 @@ namespace
 QThreadStorage<ZDirWatchThreadSlot *> s_threadSlots;
 
 QBasicAtomicInt s_nameCounter = Q_BASIC_ATOMIC_INITIALIZER(0);
+
+// The events of a batch become the signals of the watches, in order.
+void deliverEvents(ZDirWatchPrivate *d)
+{
+    const QList<ZDirWatchPrivate::Delivery> batch = std::exchange(d->m_pending, QList<ZDirWatchPrivate::Delivery>());
+    for (const ZDirWatchPrivate::Delivery &delivery : batch) {
+        // A slot may destroy a watch, or move it away, before its turn.
+        const auto gone = [&delivery, d] { return !delivery.m_watch || delivery.m_watch->thread() != d->thread(); };
+        if (gone()) {
+            continue;
+        }
+        if (delivery.m_event & WatchEntry::EventDeleted) {
+            delivery.m_watch->setDeleted(delivery.m_path);
+            if (gone()) {
+                continue;
+            }
+        }
+        if (delivery.m_event & WatchEntry::EventCreated) {
+            delivery.m_watch->setCreated(delivery.m_path);
+            if (gone()) {
+                continue;
+            }
+        }
+        if (delivery.m_event & WatchEntry::EventChanged) {
+            Q_EMIT delivery.m_watch->dirty(delivery.m_path);
+        }
+    }
+}
 } // namespace
 
 // --- ZDirWatchPrivate: lifecycle ------------------------------------------------
@@ -105,6 +134,7 @@ ZDirWatchPrivate::ZDirWatchPrivate()
                                               [this](WatchEntry *e) { m_stat->add(e); } };
     m_stat = std::make_unique<ZDirWatchStatEngine>(callbacks, [this] { slotRescan(); });
     m_qt = std::make_unique<ZDirWatchQtEngine>(callbacks, m_verbose);
+    connect(this, &ZDirWatchPrivate::eventsDue, this, [this] { deliverEvents(this); });
 
     const QStringList available{ QStringLiteral("Stat"), QStringLiteral("QFileSystemWatcher") };
     const ZDirWatch::WatchMethod preferred = m_gate.preferredMethod();

@@ -66,9 +66,10 @@ public:
     void handleChange(WatchEntry *e);
     void slotRemoveDelayed();
 
-    // What the watcher tells the outside (zdirwatchreport.cpp).
+    // What the watcher tells the outside (zdirwatchreport.cpp): events
+    // collect in m_pending, and eventsDue() is emitted for them later, from
+    // the event loop; the watches turn them into their own signals.
     void emitEvent(const WatchEntry *e, int event);
-    void deliverPending();
     void listEntries(QDebug &debug) const;
 
     const ZDirWatchGate m_gate;
@@ -82,13 +83,16 @@ public:
     bool m_verbose = false;
     ZDirWatchThreadSlot *m_slot = nullptr;
 
-    // Events waiting for the one queued call that delivers them.
+    // Events waiting for the one queued emission of eventsDue().
     struct Delivery {
         QPointer<ZDirWatch> m_watch;
         QString m_path;
         int m_event;
     };
     QList<Delivery> m_pending;
+
+Q_SIGNALS:
+    void eventsDue();
 };
 
 #endif

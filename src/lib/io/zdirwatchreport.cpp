@@ -3,9 +3,8 @@
 #include "zcommons_logging.h"
 
 #include <QtCore/qdebug.h>
-#include <QtCore/qthread.h>
 
-// What the watcher tells the outside: the events of its entries, delivered
+// What the watcher tells the outside: the events of its entries, handed on
 // from the event loop, and the diagnostic listing.
 
 void ZDirWatchPrivate::emitEvent(const WatchEntry *e, int event)
@@ -21,38 +20,11 @@ void ZDirWatchPrivate::emitEvent(const WatchEntry *e, int event)
             continue;
         }
         // Later, from the event loop, never inside the scan: slots may add
-        // and remove watches freely. One queued call serves the whole batch.
+        // and remove watches freely. One queued emission serves the batch.
         if (m_pending.isEmpty()) {
-            QMetaObject::invokeMethod(this, &ZDirWatchPrivate::deliverPending, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &ZDirWatchPrivate::eventsDue, Qt::QueuedConnection);
         }
         m_pending.append(Delivery{ client.m_instance, e->m_path, event });
-    }
-}
-
-void ZDirWatchPrivate::deliverPending()
-{
-    const QList<Delivery> batch = std::exchange(m_pending, QList<Delivery>());
-    for (const Delivery &delivery : batch) {
-        // A slot may destroy a watch, or move it away, before its turn.
-        const auto gone = [&delivery, this] { return !delivery.m_watch || delivery.m_watch->thread() != thread(); };
-        if (gone()) {
-            continue;
-        }
-        if (delivery.m_event & WatchEntry::EventDeleted) {
-            delivery.m_watch->setDeleted(delivery.m_path);
-            if (gone()) {
-                continue;
-            }
-        }
-        if (delivery.m_event & WatchEntry::EventCreated) {
-            delivery.m_watch->setCreated(delivery.m_path);
-            if (gone()) {
-                continue;
-            }
-        }
-        if (delivery.m_event & WatchEntry::EventChanged) {
-            Q_EMIT delivery.m_watch->dirty(delivery.m_path);
-        }
     }
 }
 
