@@ -276,6 +276,19 @@ struct AppendTargets {
     }
 };
 
+// Runs Qt's event loop until @p seen, which the watcher's callback sets, is
+// @p path; false after 10 s.
+bool waitInQtFor(QString &seen, const QString &path)
+{
+    seen.clear();
+    QElapsedTimer timer;
+    timer.start();
+    while (seen != path && timer.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    return seen == path;
+}
+
 // Times append() up to the report; @p wait waits for the report of the path.
 void measureAppend(benchmark::State &state, AppendTargets &targets, const std::function<bool(const QString &)> &wait)
 {
@@ -300,15 +313,7 @@ void appendZDirWatch(benchmark::State &state)
     for (const QString &path : std::as_const(targets.paths)) {
         watch.addFile(path);
     }
-    measureAppend(state, targets, [&](const QString &path) {
-        seen.clear();
-        QElapsedTimer timer;
-        timer.start();
-        while (seen != path && timer.elapsed() < 10000) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-        }
-        return seen == path;
-    });
+    measureAppend(state, targets, [&seen](const QString &path) { return waitInQtFor(seen, path); });
 }
 
 void appendQFileSystemWatcher(benchmark::State &state)
@@ -318,15 +323,7 @@ void appendQFileSystemWatcher(benchmark::State &state)
     QString seen;
     QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, [&seen](const QString &path) { seen = path; });
     watcher.addPaths(targets.paths);
-    measureAppend(state, targets, [&](const QString &path) {
-        seen.clear();
-        QElapsedTimer timer;
-        timer.start();
-        while (seen != path && timer.elapsed() < 10000) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-        }
-        return seen == path;
-    });
+    measureAppend(state, targets, [&seen](const QString &path) { return waitInQtFor(seen, path); });
 }
 
 // "inotifywait -m -e modify" on the files, one line per event on a pipe.
