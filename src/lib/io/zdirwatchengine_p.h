@@ -14,9 +14,9 @@ class WatchEntry;
 
 struct ZDirWatchEngineCallbacks {
     // Something happened at the entry's path: scan it now.
-    std::function<void(WatchEntry *)> changed;
+    std::function<void(WatchEntry *)> m_changed;
     // The engine cannot observe the entry after all; another must.
-    std::function<void(WatchEntry *)> refused;
+    std::function<void(WatchEntry *)> m_refused;
 };
 
 class ZDirWatchEngine

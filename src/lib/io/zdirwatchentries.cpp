@@ -74,11 +74,11 @@ void ZDirWatchPrivate::flush()
 WatchEntry &ZDirWatchPrivate::makeEntry(const ZDirWatchAdmission &admission, const struct stat *buf, bool isDir,
                                         ZDirWatch::WatchModes &watchModes)
 {
-    WatchEntry &e = m_entries.try_emplace(admission.path).first->second;
-    e.m_path = admission.path;
-    e.m_nativePath = admission.nativePath;
-    e.m_method = admission.method;
-    e.m_onNfs = admission.onNfs;
+    WatchEntry &e = m_entries.try_emplace(admission.m_path).first->second;
+    e.m_path = admission.m_path;
+    e.m_nativePath = admission.m_nativePath;
+    e.m_method = admission.m_method;
+    e.m_onNfs = admission.m_onNfs;
     e.m_isDir = isDir;
     e.record(buf);
     if (!buf) {
@@ -137,10 +137,10 @@ WatchEntry *ZDirWatchPrivate::addOne(ZDirWatch *instance, const QString &path, b
                                      ZDirWatch::WatchModes &watchModes)
 {
     const ZDirWatchAdmission admission = m_gate.admit(path);
-    if (admission.verdict == ZDirWatchAdmission::Refused) {
+    if (admission.m_verdict == ZDirWatchAdmission::Refused) {
         return nullptr;
     }
-    const auto found = m_entries.find(admission.path);
+    const auto found = m_entries.find(admission.m_path);
     if (found != m_entries.end()) {
         WatchEntry &e = found->second;
         if (instance) {
@@ -154,7 +154,7 @@ WatchEntry *ZDirWatchPrivate::addOne(ZDirWatch *instance, const QString &path, b
     }
 
     struct stat buf;
-    const bool exists = zDirWatchStat(admission.nativePath, &buf);
+    const bool exists = zDirWatchStat(admission.m_nativePath, &buf);
     WatchEntry &e = makeEntry(admission, exists ? &buf : nullptr, isDir, watchModes);
     e.addClient(instance, watchModes, m_isStopped);
     if (instance && m_isStopped) {
@@ -168,7 +168,7 @@ WatchEntry *ZDirWatchPrivate::addOne(ZDirWatch *instance, const QString &path, b
                                            << (e.m_status == WatchEntry::NonExistent ? " NotExisting" : "") << " ["
                                            << (instance ? instance->objectName() : QString()) << "]";
     }
-    if (admission.verdict == ZDirWatchAdmission::Unobserved) {
+    if (admission.m_verdict == ZDirWatchAdmission::Unobserved) {
         return nullptr;
     }
     observe(&e);
@@ -205,20 +205,20 @@ WatchEntry *ZDirWatchPrivate::observeOne(WatchEntry *e)
         return nullptr;
     }
     const ZDirWatchAdmission admission = m_gate.admit(e->parentDirectory());
-    if (admission.verdict == ZDirWatchAdmission::Refused || admission.path == e->m_path) {
+    if (admission.m_verdict == ZDirWatchAdmission::Refused || admission.m_path == e->m_path) {
         return nullptr;
     }
     e->m_waitingOnParent = true;
-    const auto found = m_entries.find(admission.path);
+    const auto found = m_entries.find(admission.m_path);
     if (found != m_entries.end()) {
         found->second.m_entries.append(e);
         if (m_verbose) {
-            qCDebug(ZW_DIRWATCH_LOG) << "Added already watched Entry" << admission.path << "(for" << e->m_path << ")";
+            qCDebug(ZW_DIRWATCH_LOG) << "Added already watched Entry" << admission.m_path << "(for" << e->m_path << ")";
         }
         return nullptr;
     }
     struct stat buf;
-    const bool exists = zDirWatchStat(admission.nativePath, &buf);
+    const bool exists = zDirWatchStat(admission.m_nativePath, &buf);
     ZDirWatch::WatchModes noChildren = ZDirWatch::WatchNoChildren;
     WatchEntry &parent = makeEntry(admission, exists ? &buf : nullptr, true, noChildren);
     parent.m_entries.append(e);
@@ -227,7 +227,7 @@ WatchEntry *ZDirWatchPrivate::observeOne(WatchEntry *e)
                                            << (parent.m_status == WatchEntry::NonExistent ? " NotExisting" : "")
                                            << " for " << e->m_path << " []";
     }
-    return admission.verdict == ZDirWatchAdmission::Observed ? &parent : nullptr;
+    return admission.m_verdict == ZDirWatchAdmission::Observed ? &parent : nullptr;
 }
 
 void ZDirWatchPrivate::keepObserving(WatchEntry *e)
@@ -366,9 +366,11 @@ int ZDirWatchPrivate::scanEntry(WatchEntry *e)
         }
         leaveParent(e);
     } else if (event == (Event::EventDeleted | Event::EventCreated)) {
-        // Replaced by another file: observe the new one.
-        if (e->m_engine == m_qt.get()) {
-            m_qt->remove(e);
+        // Replaced by another file: observe the new one. The Qt watcher has
+        // to be given it anew, and a path it once refused gets another
+        // chance; a polled path simply stays polled.
+        if (e->m_method != ZDirWatch::Stat && e->m_engine) {
+            e->m_engine->remove(e);
         }
         observe(e);
     }

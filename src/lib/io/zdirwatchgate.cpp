@@ -78,23 +78,23 @@ ZDirWatchAdmission ZDirWatchGate::admit(const QString &path) const
     if (path.isEmpty() || isIgnoredDevicePath(path)) {
         return admission;
     }
-    admission.path = withoutTrailingSlash(path);
-    if (excludedByNetworkMounts(admission.path)) {
+    admission.m_path = withoutTrailingSlash(path);
+    if (excludedByNetworkMounts(admission.m_path)) {
         return admission;
     }
-    admission.nativePath = QFile::encodeName(admission.path);
-    if (!isRepresentable(admission.path, admission.nativePath)) {
-        qCWarning(ZW_DIRWATCH_LOG) << "Cannot watch" << admission.path
+    admission.m_nativePath = QFile::encodeName(admission.m_path);
+    if (!isRepresentable(admission.m_path, admission.m_nativePath)) {
+        qCWarning(ZW_DIRWATCH_LOG) << "Cannot watch" << admission.m_path
                                    << "- its name is not valid in the local encoding, so it reaches no file";
         return admission;
     }
     // Asked once per entry, and only where the answer can change the method
     // or the polling interval.
     if (m_preferredMethod == ZDirWatch::Stat || m_nfsPreferredMethod == ZDirWatch::Stat) {
-        admission.onNfs = ZFileSystemType::fileSystemType(admission.path) == ZFileSystemType::TypeNfs;
+        admission.m_onNfs = ZFileSystemType::fileSystemType(admission.m_path) == ZFileSystemType::TypeNfs;
     }
-    admission.method = admission.onNfs ? m_nfsPreferredMethod : m_preferredMethod;
-    admission.verdict = isSessionNoise(admission.nativePath) ? ZDirWatchAdmission::Unobserved
+    admission.m_method = admission.m_onNfs ? m_nfsPreferredMethod : m_preferredMethod;
+    admission.m_verdict = isSessionNoise(admission.m_nativePath) ? ZDirWatchAdmission::Unobserved
                                                              : ZDirWatchAdmission::Observed;
     return admission;
 }

@@ -17,11 +17,11 @@ struct ZDirWatchAdmission {
         Unobserved, // an entry is made, but nothing ever observes it
         Observed,
     };
-    Verdict verdict = Refused;
-    QString path; // without a trailing "/"
-    QByteArray nativePath; // the path in the local encoding
-    ZDirWatch::WatchMethod method = ZDirWatch::QFSWatch;
-    bool onNfs = false;
+    Verdict m_verdict = Refused;
+    QString m_path; // without a trailing "/"
+    QByteArray m_nativePath; // the path in the local encoding
+    ZDirWatch::WatchMethod m_method = ZDirWatch::QFSWatch;
+    bool m_onNfs = false;
 };
 
 class ZDirWatchGate

@@ -5,7 +5,6 @@
 
 #include <QtCore/qdebug.h>
 #include <QtCore/qfilesystemwatcher.h>
-#include <QtCore/qset.h>
 
 #include <algorithm>
 #include <atomic>
@@ -28,7 +27,7 @@ ZDirWatchQtEngine::~ZDirWatchQtEngine() = default;
 bool ZDirWatchQtEngine::holds(const WatchEntry *e) const
 {
     const auto it = m_paths.constFind(e->m_path);
-    return it != m_paths.constEnd() && it->entry == e;
+    return it != m_paths.constEnd() && it->m_entry == e;
 }
 
 void ZDirWatchQtEngine::add(WatchEntry *e)
@@ -38,10 +37,10 @@ void ZDirWatchQtEngine::add(WatchEntry *e)
     }
     e->m_engine = this;
     Watched &watched = m_paths[e->m_path];
-    watched.entry = e;
-    watched.inode = quint64(e->m_ino);
-    m_byInode.insert(watched.inode, e);
-    if (watched.watcher < 0) {
+    watched.m_entry = e;
+    watched.m_inode = quint64(e->m_ino);
+    m_byInode.insert(watched.m_inode, e);
+    if (watched.m_holder < 0) {
         queueAdd(e->m_path, watched);
     }
     if (e->m_isDir) {
@@ -62,39 +61,39 @@ void ZDirWatchQtEngine::remove(WatchEntry *e)
         unguardParent(e);
     }
     const auto it = m_paths.find(e->m_path);
-    m_byInode.remove(it->inode, e);
-    it->entry = nullptr;
-    it->inode = 0;
+    m_byInode.remove(it->m_inode, e);
+    it->m_entry = nullptr;
+    it->m_inode = 0;
     takeOut(*it, e->m_path);
-    if (it->guards > 0 && !m_full) {
+    if (it->m_guards > 0 && !m_full) {
         // Still needed for the directories below: given again, so that the
         // Qt watcher follows what is at the path now.
         queueAdd(e->m_path, *it);
-    } else if (!it->queued && it->guards == 0) {
+    } else if (!it->m_queued && it->m_guards == 0) {
         m_paths.erase(it);
     }
 }
 
 void ZDirWatchQtEngine::queueAdd(const QString &path, Watched &watched)
 {
-    if (!watched.queued) {
-        watched.queued = true;
+    if (!watched.m_queued) {
+        watched.m_queued = true;
         m_toAdd.append(path);
     }
 }
 
 void ZDirWatchQtEngine::takeOut(Watched &watched, const QString &path)
 {
-    if (watched.watcher < 0) {
+    if (watched.m_holder < 0) {
         return;
     }
     if (m_verbose) {
         qCDebug(ZW_DIRWATCH_LOG) << "fsWatcher->removePath" << path;
     }
-    Watcher &watcher = m_watchers[size_t(watched.watcher)];
-    watcher.toRemove.append(path);
-    --watcher.paths;
-    watched.watcher = -1;
+    Watcher &watcher = m_watchers[size_t(watched.m_holder)];
+    watcher.m_toRemove.append(path);
+    --watcher.m_held;
+    watched.m_holder = -1;
     // A watch was given back: the kernel may accept new ones again.
     m_full = false;
 }
@@ -107,9 +106,9 @@ void ZDirWatchQtEngine::guardParent(const WatchEntry *e)
     if (parent == e->m_path) {
         return; // the root has no parent
     }
-    m_dirsIn[parent].append(const_cast<WatchEntry *>(e));
+    m_dirsIn[parent].insert(const_cast<WatchEntry *>(e));
     Watched &watched = m_paths[parent];
-    if (++watched.guards == 1 && watched.watcher < 0) {
+    if (++watched.m_guards == 1 && watched.m_holder < 0) {
         queueAdd(parent, watched);
     }
 }
@@ -122,17 +121,17 @@ void ZDirWatchQtEngine::unguardParent(const WatchEntry *e)
     }
     const auto dirs = m_dirsIn.find(parent);
     if (dirs != m_dirsIn.end()) {
-        dirs->removeOne(const_cast<WatchEntry *>(e));
+        dirs->remove(const_cast<WatchEntry *>(e));
         if (dirs->isEmpty()) {
             m_dirsIn.erase(dirs);
         }
     }
     const auto it = m_paths.find(parent);
-    if (it == m_paths.end() || --it->guards > 0 || it->entry) {
+    if (it == m_paths.end() || --it->m_guards > 0 || it->m_entry) {
         return;
     }
     takeOut(*it, parent);
-    if (!it->queued) {
+    if (!it->m_queued) {
         m_paths.erase(it);
     }
 }
@@ -141,9 +140,9 @@ void ZDirWatchQtEngine::flush()
 {
     // Taken out first: a path whose file was replaced is given again below.
     for (Watcher &watcher : m_watchers) {
-        if (!watcher.toRemove.isEmpty()) {
-            watcher.watcher->removePaths(watcher.toRemove);
-            watcher.toRemove.clear();
+        if (!watcher.m_toRemove.isEmpty()) {
+            watcher.m_qt->removePaths(watcher.m_toRemove);
+            watcher.m_toRemove.clear();
         }
     }
     if (m_toAdd.isEmpty()) {
@@ -154,13 +153,13 @@ void ZDirWatchQtEngine::flush()
     batch.reserve(queued.size());
     for (const QString &path : queued) {
         const auto it = m_paths.find(path);
-        if (it == m_paths.end() || !it->queued) {
+        if (it == m_paths.end() || !it->m_queued) {
             continue;
         }
-        it->queued = false;
-        if (!it->entry && it->guards == 0) {
+        it->m_queued = false;
+        if (!it->m_entry && it->m_guards == 0) {
             m_paths.erase(it);
-        } else if (it->watcher < 0) {
+        } else if (it->m_holder < 0) {
             batch.append(path);
         }
     }
@@ -168,14 +167,14 @@ void ZDirWatchQtEngine::flush()
     giveToWatchers(batch, refused);
     for (WatchEntry *e : std::as_const(refused)) {
         remove(e);
-        m_callbacks.refused(e);
+        m_callbacks.m_refused(e);
     }
 }
 
 int ZDirWatchQtEngine::watcherWithRoom()
 {
     for (size_t i = m_watchers.size(); i-- > 0;) {
-        if (m_watchers[i].paths < pathsPerWatcher) {
+        if (m_watchers[i].m_held < pathsPerWatcher) {
             return int(i);
         }
     }
@@ -194,20 +193,20 @@ void ZDirWatchQtEngine::giveToWatchers(const QStringList &paths, QList<WatchEntr
     while (next < paths.size() && !m_full) {
         const int index = watcherWithRoom();
         Watcher &watcher = m_watchers[size_t(index)];
-        const QStringList chunk = paths.mid(next, std::min(paths.size() - next, pathsPerWatcher - watcher.paths));
+        const QStringList chunk = paths.mid(next, std::min(paths.size() - next, pathsPerWatcher - watcher.m_held));
         next += chunk.size();
         errno = 0;
-        const QStringList unhandled = watcher.watcher->addPaths(chunk);
+        const QStringList unhandled = watcher.m_qt->addPaths(chunk);
         const int error = errno;
         const QSet<QString> failed(unhandled.cbegin(), unhandled.cend());
         for (const QString &path : chunk) {
             if (!failed.contains(path)) {
-                m_paths[path].watcher = index;
-                ++watcher.paths;
+                m_paths[path].m_holder = index;
+                ++watcher.m_held;
             }
         }
         for (const QString &path : unhandled) {
-            WatchEntry *e = m_paths.value(path).entry;
+            WatchEntry *e = m_paths.value(path).m_entry;
             if (!e) {
                 continue; // a parent only: renames of the directories below go unseen
             }
@@ -231,7 +230,7 @@ void ZDirWatchQtEngine::giveToWatchers(const QStringList &paths, QList<WatchEntr
     }
     // Not tried once the limit was reached.
     for (; next < paths.size(); ++next) {
-        if (WatchEntry *e = m_paths.value(paths.at(next)).entry) {
+        if (WatchEntry *e = m_paths.value(paths.at(next)).m_entry) {
             refused.append(e);
         }
     }
@@ -240,14 +239,14 @@ void ZDirWatchQtEngine::giveToWatchers(const QStringList &paths, QList<WatchEntr
 void ZDirWatchQtEngine::rewatchIfDropped(const WatchEntry *e)
 {
     const auto it = m_paths.constFind(e->m_path);
-    if (it == m_paths.constEnd() || it->entry != e || it->watcher < 0) {
+    if (it == m_paths.constEnd() || it->m_entry != e || it->m_holder < 0) {
         return;
     }
-    const Watcher &watcher = m_watchers[size_t(it->watcher)];
+    const Watcher &watcher = m_watchers[size_t(it->m_holder)];
     // It says so by holding fewer paths than it was given; a path it still
     // holds it refuses.
-    if (watcher.watcher->files().size() + watcher.watcher->directories().size() < watcher.paths) {
-        watcher.watcher->addPath(e->m_path);
+    if (watcher.m_qt->files().size() + watcher.m_qt->directories().size() < watcher.m_held) {
+        watcher.m_qt->addPath(e->m_path);
     }
 }
 
@@ -258,14 +257,14 @@ void ZDirWatchQtEngine::notified(const QString &path)
     }
     QStringList targets;
     const auto it = m_paths.constFind(path);
-    if (it != m_paths.constEnd() && it->entry) {
+    if (it != m_paths.constEnd() && it->m_entry) {
         // Other paths that lead to the same file are not reported by the Qt
         // watcher: handle them as if it had.
-        const quint64 inode = it->inode;
+        const quint64 inode = it->m_inode;
         if (m_byInode.count(inode) > 1) {
             for (auto alias = m_byInode.constFind(inode); alias != m_byInode.constEnd() && alias.key() == inode;
                  ++alias) {
-                if (alias.value() != it->entry) {
+                if (alias.value() != it->m_entry) {
                     targets.append(alias.value()->m_path);
                 }
             }
@@ -279,8 +278,8 @@ void ZDirWatchQtEngine::notified(const QString &path)
     // Handling one may remove others: look each up afresh.
     for (const QString &target : std::as_const(targets)) {
         const auto found = m_paths.constFind(target);
-        if (found != m_paths.constEnd() && found->entry) {
-            m_callbacks.changed(found->entry);
+        if (found != m_paths.constEnd() && found->m_entry) {
+            m_callbacks.m_changed(found->m_entry);
         }
     }
 }

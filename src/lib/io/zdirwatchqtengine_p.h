@@ -7,6 +7,7 @@
 
 #include <QtCore/qhash.h>
 #include <QtCore/qlist.h>
+#include <QtCore/qset.h>
 #include <QtCore/qstringlist.h>
 
 #include <memory>
@@ -36,18 +37,18 @@ private:
     // A path given to a Qt watcher: the entry watched there, and how many
     // watched directories below it need it to see them renamed away.
     struct Watched {
-        WatchEntry *entry = nullptr;
-        quint64 inode = 0; // of the file the Qt watcher was given
-        int guards = 0;
-        int watcher = -1; // the Qt watcher that holds it
-        bool queued = false; // waits for flush()
+        WatchEntry *m_entry = nullptr;
+        quint64 m_inode = 0; // of the file the Qt watcher was given
+        int m_guards = 0;
+        int m_holder = -1; // the Qt watcher that holds it
+        bool m_queued = false; // waits for flush()
     };
     // Qt watchers scan their own lists for every path they are given or
     // take back: several small ones keep that cost flat.
     struct Watcher {
-        std::unique_ptr<QFileSystemWatcher> watcher;
-        qsizetype paths = 0;
-        QStringList toRemove;
+        std::unique_ptr<QFileSystemWatcher> m_qt;
+        qsizetype m_held = 0;
+        QStringList m_toRemove;
     };
     static constexpr qsizetype pathsPerWatcher = 4096;
 
@@ -66,7 +67,7 @@ private:
     // its target) are watched by the kernel once, and reported for one path.
     QMultiHash<quint64, WatchEntry *> m_byInode;
     // The watched directories by their parent directory's path.
-    QHash<QString, QList<WatchEntry *>> m_dirsIn;
+    QHash<QString, QSet<WatchEntry *>> m_dirsIn;
     QStringList m_toAdd;
     // Set when the kernel refused a path for its watch limit; new entries are
     // refused until one of the watches is given back.
