@@ -1,3 +1,5 @@
+// One watch entry: its clients, and what a fresh stat() says changed.
+
 #include "zdirwatchentry_p.h"
 
 #include <QtCore/qdir.h>

@@ -1,3 +1,5 @@
+// The one rule for which paths the watcher watches, and how.
+
 #include "zdirwatchgate_p.h"
 #include "zfilesystemtype.h"
 #include "znetworkmounts.h"

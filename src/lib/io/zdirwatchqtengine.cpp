@@ -1,3 +1,7 @@
+// The Qt-watcher engine: the paths of its entries in several small
+// QFileSystemWatchers, handed over in batches, and what they report turned
+// back into the entries that changed.
+
 #include "zdirwatchqtengine_p.h"
 #include "zdirwatchentry_p.h"
 

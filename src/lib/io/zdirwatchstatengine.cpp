@@ -1,3 +1,6 @@
+// The polling engine: one timer for all polled entries of a thread, at the
+// smallest interval in use, each entry counting down its own.
+
 #include "zdirwatchstatengine_p.h"
 #include "zdirwatchentry_p.h"
 
