@@ -326,49 +326,46 @@ void appendQFileSystemWatcher(benchmark::State &state)
     measureAppend(state, targets, [&seen](const QString &path) { return waitInQtFor(seen, path); });
 }
 
-// "inotifywait -m -e modify" on the files, one line per event on a pipe.
-void appendInotifywait(benchmark::State &state)
+// A watching program in a child process, which prints one line per event on
+// a pipe and says on standard error when its watches are in place.
+void appendChild(benchmark::State &state, AppendTargets &targets, const std::vector<QByteArray> &arguments,
+                 const QByteArray &ready, const QByteArray &linePrefix)
 {
-    AppendTargets targets(int(state.range(0)));
-    const QString list = workDirectory().filePath(QStringLiteral("inotifywait-%1").arg(targets.paths.size()));
-    {
-        QFile file(list);
-        file.open(QIODevice::WriteOnly);
-        file.write(QFile::encodeName(targets.paths.join(QLatin1Char('\n'))) + '\n');
-    }
     int out[2];
     int err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
         state.SkipWithError("no pipes");
         return;
     }
-    const QByteArray listArgument = QFile::encodeName(list);
+    std::vector<char *> argv;
+    for (const QByteArray &argument : arguments) {
+        argv.push_back(const_cast<char *>(argument.constData()));
+    }
+    argv.push_back(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
-        ::execlp("inotifywait", "inotifywait", "-m", "-e", "modify", "--format", "%w", "--fromfile",
-                 listArgument.constData(), static_cast<char *>(nullptr));
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(out[1]);
     ::close(err[1]);
-    // It says on standard error when its watches are in place.
     QByteArray said;
     char buffer[4096];
-    while (!said.contains("Watches established")) {
+    while (!said.contains(ready)) {
         const ssize_t n = ::read(err[0], buffer, sizeof buffer);
         if (n <= 0) {
             break;
         }
         said.append(buffer, n);
     }
-    if (!said.contains("Watches established")) {
-        state.SkipWithError("inotifywait did not start");
+    if (!said.contains(ready)) {
+        state.SkipWithError("the watching program did not start");
     } else {
         QByteArray lines;
         measureAppend(state, targets, [&](const QString &path) {
-            const QByteArray expected = QFile::encodeName(path) + '\n';
+            const QByteArray expected = linePrefix + QFile::encodeName(path) + '\n';
             while (!lines.contains(expected)) {
                 struct pollfd pfd = { out[0], POLLIN, 0 };
                 if (::poll(&pfd, 1, 10000) <= 0) {
@@ -388,6 +385,32 @@ void appendInotifywait(benchmark::State &state)
     ::waitpid(child, nullptr, 0);
     ::close(out[0]);
     ::close(err[0]);
+}
+
+// "inotifywait -m -e modify" on the files.
+void appendInotifywait(benchmark::State &state)
+{
+    AppendTargets targets(int(state.range(0)));
+    const QString list = workDirectory().filePath(QStringLiteral("inotifywait-%1").arg(targets.paths.size()));
+    {
+        QFile file(list);
+        file.open(QIODevice::WriteOnly);
+        file.write(QFile::encodeName(targets.paths.join(QLatin1Char('\n'))) + '\n');
+    }
+    appendChild(state, targets,
+                { "inotifywait", "-m", "-e", "modify", "--format", "%w", "--fromfile", QFile::encodeName(list) },
+                "Watches established", QByteArray());
+}
+
+// "zcommons watch" on the files: the library in a program, as a user runs it.
+void appendZcommonsWatch(benchmark::State &state)
+{
+    AppendTargets targets(int(state.range(0)));
+    std::vector<QByteArray> arguments{ ZCOMMONS_PATH, "watch" };
+    for (const QString &path : std::as_const(targets.paths)) {
+        arguments.push_back(QFile::encodeName(path));
+    }
+    appendChild(state, targets, arguments, "interrupt to stop", "dirty ");
 }
 
 // --- Watching a large directory -----------------------------------------------------
@@ -466,6 +489,8 @@ int main(int argc, char **argv)
             ->Arg(count)->UseManualTime()->Iterations(latencyRuns)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("append/inotifywait", appendInotifywait)
             ->Arg(count)->UseManualTime()->Iterations(latencyRuns)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("append/zcommons-watch", appendZcommonsWatch)
+            ->Arg(count)->UseManualTime()->Iterations(latencyRuns)->Unit(benchmark::kMicrosecond);
     }
     for (int count : { 10000, 100000 }) {
         benchmark::RegisterBenchmark("watch-children/ZDirWatch", watchChildrenZDirWatch)
@@ -496,6 +521,8 @@ int main(int argc, char **argv)
                     ratio(s, ("append/ZDirWatch-QFSWatch" + suffix).c_str(), ("append/QFileSystemWatcher" + suffix).c_str()));
         std::printf("  append to report, %5d files, ZDirWatch / inotifywait:         %6.2f\n", count,
                     ratio(s, ("append/ZDirWatch-QFSWatch" + suffix).c_str(), ("append/inotifywait" + suffix).c_str()));
+        std::printf("  append to report, %5d files, zcommons watch / inotifywait:    %6.2f (both programs)\n", count,
+                    ratio(s, ("append/zcommons-watch" + suffix).c_str(), ("append/inotifywait" + suffix).c_str()));
     }
     for (int count : { 10000, 100000 }) {
         const std::string suffix = "/" + std::to_string(count);
