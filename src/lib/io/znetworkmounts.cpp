@@ -1,12 +1,11 @@
 #include "znetworkmounts.h"
+#include "znetworkmounts_p.h"
 #include "zprocesswide_p.h"
 
 #include <QtCore/qfileinfo.h>
 #include <QtCore/qglobalstatic.h>
 #include <QtCore/qhash.h>
 #include <QtCore/qmetaobject.h>
-#include <QtCore/qsettings.h>
-#include <QtCore/qstandardpaths.h>
 
 
 namespace
@@ -62,15 +61,6 @@ const ZNetworkMounts::ZNetworkMountsType storedTypes[] = {
     ZNetworkMounts::SymlinkToNetworkMount,
 };
 } // namespace
-
-// The settings file of the process-wide object.
-class ZNetworkMountsPrivate
-{
-public:
-    QSettings m_settings{ QStandardPaths::writableLocation(QStandardPaths::ConfigLocation)
-                              + QLatin1String("/network_mounts"),
-                          QSettings::IniFormat };
-};
 
 ZNetworkMounts *ZNetworkMounts::self()
 {
