@@ -68,15 +68,15 @@ ZNetworkMounts *ZNetworkMounts::self()
 }
 
 ZNetworkMounts::ZNetworkMounts()
-    : d_ptr(std::make_unique<ZNetworkMountsPrivate>())
+    : d_ptr(std::make_unique<ZNetworkMountsPrivate>(this))
 {
     Q_D(ZNetworkMounts);
     for (ZNetworkMountsType type : storedTypes) {
         const QString key = typeKey(type);
-        const QStringList stored = d->m_settings.value(key).toStringList();
+        const QStringList stored = d->m_settings->value(key).toStringList();
         const QStringList normalised = withTrailingSlashes(stored);
         if (normalised != stored) {
-            d->m_settings.setValue(key, normalised);
+            d->m_settings->setValue(key, normalised);
         }
     }
 }
@@ -86,36 +86,36 @@ ZNetworkMounts::~ZNetworkMounts() = default;
 bool ZNetworkMounts::isEnabled() const
 {
     Q_D(const ZNetworkMounts);
-    return d->m_settings.value(QStringLiteral("EnableOptimizations"), false).toBool();
+    return d->m_settings->value(QStringLiteral("EnableOptimizations"), false).toBool();
 }
 
 void ZNetworkMounts::setEnabled(bool value)
 {
     Q_D(ZNetworkMounts);
-    d->m_settings.setValue(QStringLiteral("EnableOptimizations"), value);
+    d->m_settings->setValue(QStringLiteral("EnableOptimizations"), value);
 }
 
 bool ZNetworkMounts::isOptionEnabled(ZNetworkMountOption option, bool defaultValue) const
 {
     Q_D(const ZNetworkMounts);
-    return d->m_settings.value(optionKey(option), defaultValue).toBool();
+    return d->m_settings->value(optionKey(option), defaultValue).toBool();
 }
 
 void ZNetworkMounts::setOption(ZNetworkMountOption option, bool value)
 {
     Q_D(ZNetworkMounts);
-    d->m_settings.setValue(optionKey(option), value);
+    d->m_settings->setValue(optionKey(option), value);
 }
 
 QStringList ZNetworkMounts::paths(ZNetworkMountsType type) const
 {
     Q_D(const ZNetworkMounts);
     if (type != Any) {
-        return d->m_settings.value(typeKey(type)).toStringList();
+        return d->m_settings->value(typeKey(type)).toStringList();
     }
     QStringList all;
     for (ZNetworkMountsType stored : storedTypes) {
-        all += d->m_settings.value(typeKey(stored)).toStringList();
+        all += d->m_settings->value(typeKey(stored)).toStringList();
     }
     return all;
 }
@@ -123,15 +123,15 @@ QStringList ZNetworkMounts::paths(ZNetworkMountsType type) const
 void ZNetworkMounts::setPaths(const QStringList &paths, ZNetworkMountsType type)
 {
     Q_D(ZNetworkMounts);
-    d->m_settings.setValue(typeKey(type), withTrailingSlashes(paths));
+    d->m_settings->setValue(typeKey(type), withTrailingSlashes(paths));
 }
 
 void ZNetworkMounts::addPath(const QString &path, ZNetworkMountsType type)
 {
     Q_D(ZNetworkMounts);
-    QStringList list = d->m_settings.value(typeKey(type)).toStringList();
+    QStringList list = d->m_settings->value(typeKey(type)).toStringList();
     list.append(withTrailingSlash(path));
-    d->m_settings.setValue(typeKey(type), list);
+    d->m_settings->setValue(typeKey(type), list);
 }
 
 bool ZNetworkMounts::isSlowPath(const QString &path, ZNetworkMountsType type)
@@ -204,5 +204,5 @@ void ZNetworkMounts::clearCache()
 void ZNetworkMounts::sync()
 {
     Q_D(ZNetworkMounts);
-    d->m_settings.sync();
+    d->m_settings->sync();
 }

@@ -11,11 +11,16 @@
 class ZNetworkMountsPrivate
 {
 public:
-    // Read on every call, so that changes made through the object are seen
-    // at once.
-    QSettings m_settings{ QStandardPaths::writableLocation(QStandardPaths::ConfigLocation)
-                              + QLatin1String("/network_mounts"),
-                          QSettings::IniFormat };
+    explicit ZNetworkMountsPrivate(ZNetworkMounts *q)
+        : m_settings(new QSettings(QStandardPaths::writableLocation(QStandardPaths::ConfigLocation)
+                                       + QLatin1String("/network_mounts"),
+                                   QSettings::IniFormat, q))
+    {
+    }
+
+    // A child of the public object. Read on every call, so that changes
+    // made through the object are seen at once.
+    QSettings *const m_settings;
 };
 
 #endif
