@@ -16,6 +16,7 @@
 #include <QtCore/qcoreapplication.h>
 #include <QtCore/qdir.h>
 #include <QtCore/qelapsedtimer.h>
+#include <QtCore/qloggingcategory.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -74,11 +75,20 @@ bool lowerWatchBudget(int watches)
 }
 
 QStringList s_warnings;
+int s_timerStops = 0;
 QtMessageHandler s_previous = nullptr;
 
 void keepWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtWarningMsg && context.category && qstrcmp(context.category, "zw.commons.zdirwatch") == 0) {
+    if (!context.category || qstrcmp(context.category, "zw.commons.zdirwatch") != 0) {
+        s_previous(type, context, message);
+        return;
+    }
+    if (type == QtDebugMsg) {
+        s_timerStops += message.contains(QLatin1String("Stopped Polling Timer")) ? 1 : 0;
+        return;
+    }
+    if (type == QtWarningMsg) {
         s_warnings.append(message);
     }
     s_previous(type, context, message);
@@ -100,6 +110,7 @@ bool waitFor(const std::function<bool()> &condition)
 int runLimit(const QString &dir, int budget)
 {
     s_previous = qInstallMessageHandler(keepWarnings);
+    QLoggingCategory::setFilterRules(QStringLiteral("zw.commons.zdirwatch.debug=true"));
     ZDirWatch watch;
     WatchRecorder recorder(&watch);
     QStringList files;
@@ -130,7 +141,12 @@ int runLimit(const QString &dir, int budget)
     writeFile(temporary);
     ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(files.first()).constData());
     const QString created = QLatin1String("created ") + files.first();
-    const bool replacedSeen = waitFor([&] { return recorder.events.contains(created); });
+    bool replacedSeen = waitFor([&] { return recorder.events.contains(created); });
+    // So does one that is polled because the kernel refused it.
+    writeFile(temporary);
+    ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(files.last()).constData());
+    const QString lastCreated = QLatin1String("created ") + files.last();
+    replacedSeen = waitFor([&] { return recorder.events.contains(lastCreated); }) && replacedSeen;
 
     QString listing;
     QDebug(&listing) << watch;
@@ -149,6 +165,14 @@ int runLimit(const QString &dir, int budget)
         ++failures;
     }
     std::printf("%s\n", qPrintable(listing));
+    // With every path given up nothing is polled any more.
+    for (const QString &file : std::as_const(files)) {
+        watch.removeFile(file);
+    }
+    if (s_timerStops == 0) {
+        std::fprintf(stderr, "the poll timer still runs without polled paths\n");
+        ++failures;
+    }
     return failures == 0 ? 0 : 1;
 }
 

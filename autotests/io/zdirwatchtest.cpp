@@ -21,7 +21,9 @@
 #include <functional>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -91,6 +93,14 @@ private Q_SLOTS:
     void moveToAnotherThread();
     void watchLimitFallsBackToPolling();
     void selfAtExit();
+    void networkMountChild_data();
+    void networkMountChild();
+    void deepMissingPath();
+    void manyChildren();
+    void directoryRenamedAway_data();
+    void directoryRenamedAway();
+    void nameNotInLocalEncoding();
+    void changeWithinTheSameSecond();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -201,17 +211,23 @@ void ZDirWatchTest::pollIntervalFromEnvironment_data()
 {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<int>("interval");
-    QTest::newRow("decimal") << QByteArray("250") << 250;
-    QTest::newRow("hexadecimal") << QByteArray("0x10") << 16;
-    QTest::newRow("octal") << QByteArray("010") << 8;
-    QTest::newRow("not a number") << QByteArray("soon") << 0;
-    QTest::newRow("unset") << QByteArray() << 500;
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("decimal") << QByteArray("250") << 250 << false;
+    QTest::newRow("hexadecimal") << QByteArray("0x10") << 16 << false;
+    QTest::newRow("octal") << QByteArray("010") << 8 << false;
+    QTest::newRow("unset") << QByteArray() << 500 << false;
+    // Unusable: polling without pause, or never. The default serves instead.
+    QTest::newRow("not a number") << QByteArray("soon") << 500 << true;
+    QTest::newRow("number and junk") << QByteArray("20ms") << 500 << true;
+    QTest::newRow("zero") << QByteArray("0") << 500 << true;
+    QTest::newRow("negative") << QByteArray("-100") << 500 << true;
 }
 
 void ZDirWatchTest::pollIntervalFromEnvironment()
 {
     QFETCH(QByteArray, value);
     QFETCH(int, interval);
+    QFETCH(bool, warned);
     const QString file = path(QStringLiteral("f"));
     QVERIFY(writeFile(file));
 
@@ -230,6 +246,8 @@ void ZDirWatchTest::pollIntervalFromEnvironment()
 
     const QString expected = QStringLiteral(" Setup Stat (freq %1) for \"%2\"").arg(interval).arg(file);
     QVERIFY2(s_messages.contains(expected), qPrintable(s_messages.join(QLatin1Char('\n'))));
+    const QStringList warnings = s_messages.filter(QStringLiteral("ZDIRWATCH_POLLINTERVAL is"));
+    QCOMPARE(warnings.size(), warned ? 1 : 0);
 }
 
 void ZDirWatchTest::nfsPathsArePolled()
@@ -835,6 +853,247 @@ void ZDirWatchTest::selfAtExit()
     const ProbeRun run = runProbe({ QStringLiteral("self"), file });
     QVERIFY2(run.status == 0, qPrintable(run.output));
     QVERIFY2(run.output.contains(QLatin1String("self() is null after exit")), qPrintable(run.output));
+}
+
+void ZDirWatchTest::networkMountChild_data()
+{
+    QTest::addColumn<QByteArray>("nfsMethod");
+    QTest::addColumn<bool>("dontAddWatches");
+    QTest::addColumn<QString>("childMethod"); // empty: not watched at all
+    QTest::newRow("polled, watches allowed") << QByteArray("Stat") << false << QStringLiteral("Stat");
+    QTest::newRow("polled, no watches") << QByteArray("Stat") << true << QString();
+    QTest::newRow("Qt watcher, watches allowed") << QByteArray("QFSWatch") << false << QStringLiteral("QFSWatch");
+    QTest::newRow("Qt watcher, no watches") << QByteArray("QFSWatch") << true << QString();
+}
+
+void ZDirWatchTest::networkMountChild()
+{
+    // A child that a directory scan finds is treated as adding it directly.
+    QFETCH(QByteArray, nfsMethod);
+    QFETCH(bool, dontAddWatches);
+    QFETCH(QString, childMethod);
+    const QString parent = path(QStringLiteral("parent"));
+    const QString child = path(QStringLiteral("parent/nfs"));
+    QVERIFY(QDir().mkpath(child));
+    ZNetworkMounts *mounts = ZNetworkMounts::self();
+    mounts->setPaths({ child }, ZNetworkMounts::NfsPaths);
+    mounts->setEnabled(dontAddWatches);
+    const QByteArray saved = qgetenv("ZDIRWATCH_NFSMETHOD");
+    qputenv("ZDIRWATCH_NFSMETHOD", nfsMethod);
+
+    // Each in a thread of its own, whose private watcher reads the method.
+    struct Seen {
+        bool contains = false;
+        QString listing;
+    } direct, scanned;
+    const bool finished = inNewThread([&] {
+        ZDirWatch watch;
+        watch.addDir(child);
+        direct = { watch.contains(child), listing() };
+    }) && inNewThread([&] {
+        ZDirWatch watch;
+        watch.addDir(parent, ZDirWatch::WatchChildDirs);
+        scanned = { watch.contains(child), listing() };
+    });
+    qputenv("ZDIRWATCH_NFSMETHOD", saved);
+    mounts->setEnabled(false);
+    mounts->setPaths({}, ZNetworkMounts::NfsPaths);
+    QVERIFY(finished);
+
+    QCOMPARE(scanned.contains, direct.contains);
+    QCOMPARE(direct.contains, !childMethod.isEmpty());
+    if (!childMethod.isEmpty()) {
+        const QString line = QStringLiteral("Entry for %1, dir, using %2,").arg(child, childMethod);
+        QVERIFY2(direct.listing.contains(line), qPrintable(direct.listing));
+        QVERIFY2(scanned.listing.contains(line), qPrintable(scanned.listing));
+    }
+}
+
+void ZDirWatchTest::deepMissingPath()
+{
+    // Ten thousand missing levels: each waits on its parent, and none of it
+    // may cost a stack frame per level.
+    QString deep = m_dir->path();
+    for (int level = 0; level < 10000; ++level) {
+        deep += QLatin1String("/a");
+    }
+    deep += QLatin1String("/file");
+    {
+        ZDirWatch watch;
+        watch.addFile(deep);
+        QVERIFY(watch.contains(deep));
+        QCOMPARE(watch.ctime(deep), QDateTime::fromSecsSinceEpoch(-1));
+        if (m_method == QLatin1String("QFSWatch")) {
+            // The first level that exists is the one watched.
+            const QString text = listing();
+            QVERIFY(text.contains(QStringLiteral("Entry for %1, dir, using QFSWatch, has 0 clients").arg(m_dir->path())));
+        }
+        watch.removeFile(deep);
+        QVERIFY(!watch.contains(deep));
+        // Every level it waited on went with it.
+        QCOMPARE(listing().trimmed(), QStringLiteral("Entries watched:\n  None."));
+        watch.addFile(deep); // and once more for the destructor
+    }
+    QCOMPARE(listing().trimmed(), QStringLiteral("Entries watched:\n  None."));
+}
+
+namespace
+{
+// The number of kernel watches in each inotify instance of this process.
+QList<int> inotifyWatches()
+{
+    QList<int> counts;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System)) {
+        if (QFileInfo(fds.filePath(fd)).symLinkTarget() != QLatin1String("anon_inode:inotify")
+            && !QFile::symLinkTarget(fds.filePath(fd)).endsWith(QLatin1String("inotify"))) {
+            continue;
+        }
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd);
+        if (info.open(QIODevice::ReadOnly)) {
+            counts.append(int(info.readAll().count("inotify wd:")));
+        }
+    }
+    return counts;
+}
+} // namespace
+
+void ZDirWatchTest::manyChildren()
+{
+    // A QFileSystemWatcher looks through all it holds for every path it is
+    // given or gives back, so the cost of one that holds all paths grows
+    // with their square: no Qt watcher may hold more than a few thousand.
+    const int files = 12000;
+    const QString dir = path(QStringLiteral("many"));
+    QVERIFY(QDir().mkpath(dir));
+    for (int i = 0; i < files; ++i) {
+        QVERIFY(writeFile(dir + QStringLiteral("/f%1").arg(i)));
+    }
+    const QString last = dir + QStringLiteral("/f%1").arg(files - 1);
+    const QList<int> before = m_method == QLatin1String("QFSWatch") ? inotifyWatches() : QList<int>();
+    {
+        ZDirWatch watch;
+        WatchRecorder recorder(&watch);
+        watch.addDir(dir, ZDirWatch::WatchChildFiles);
+        QVERIFY(watch.contains(last));
+        if (m_method == QLatin1String("QFSWatch")) {
+            const QList<int> counts = inotifyWatches();
+            int total = 0;
+            for (int count : counts) {
+                total += count;
+                QVERIFY2(count <= 5000, qPrintable(QStringLiteral("one inotify instance holds %1 watches").arg(count)));
+            }
+            QVERIFY2(total >= files + 1, qPrintable(QStringLiteral("%1 watches for %2 files").arg(total).arg(files)));
+        }
+        QVERIFY(bumpTime(last));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.events, QStringList{ QLatin1String("dirty ") + last }, eventTimeout);
+    }
+    // All given back when the watch goes.
+    if (m_method == QLatin1String("QFSWatch")) {
+        int total = 0;
+        for (int count : inotifyWatches()) {
+            total += count;
+        }
+        int totalBefore = 0;
+        for (int count : before) {
+            totalBefore += count;
+        }
+        QCOMPARE(total, totalBefore);
+    }
+}
+
+void ZDirWatchTest::directoryRenamedAway_data()
+{
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("renamed away") << false;
+    QTest::newRow("renamed away and replaced") << true;
+}
+
+void ZDirWatchTest::directoryRenamedAway()
+{
+    // Nothing changes inside the directory: only the rename tells.
+    QFETCH(bool, replaced);
+    const QString dir = path(QStringLiteral("d"));
+    const QString moved = path(QStringLiteral("d2"));
+    QVERIFY(QDir().mkpath(dir));
+    ZDirWatch watch;
+    WatchRecorder recorder(&watch);
+    watch.addDir(dir);
+    QVERIFY(QDir().rename(dir, moved));
+    QStringList expected{ QLatin1String("deleted ") + dir };
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.events, expected, eventTimeout);
+    if (!replaced) {
+        QVERIFY(settle(watch, recorder));
+        QCOMPARE(recorder.events, expected);
+        return;
+    }
+    // mkdir d; mv d2 d/child
+    QVERIFY(QDir().mkpath(dir));
+    expected << QLatin1String("created ") + dir;
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.events, expected, eventTimeout);
+    QVERIFY(QDir().rename(moved, dir + QLatin1String("/child")));
+    expected << QLatin1String("dirty ") + dir;
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.events, expected, eventTimeout);
+    QVERIFY(settle(watch, recorder));
+    QCOMPARE(recorder.events, expected);
+}
+
+void ZDirWatchTest::nameNotInLocalEncoding()
+{
+    // Bytes that are not UTF-8 come out of QString as U+FFFD, which names
+    // another file: such a path is refused, and said so, once.
+    const QString dir = path(QStringLiteral("d"));
+    QVERIFY(QDir().mkpath(dir));
+    const QByteArray badName = QFile::encodeName(dir) + "/bad\xff\xfename";
+    const int fd = ::open(badName.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    const QString bad = QFile::decodeName(badName);
+    const QRegularExpression warning(QStringLiteral("^Cannot watch .* its name is not valid in the local encoding"));
+
+    ZDirWatch watch;
+    WatchRecorder recorder(&watch);
+    s_messages.clear();
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    watch.addFile(bad);
+    QVERIFY(!watch.contains(bad));
+    QVERIFY2(s_messages.filter(warning).size() == 1, qPrintable(s_messages.join(QLatin1Char('\n'))));
+
+    // Found inside a watched directory: refused the same way, and the
+    // directory still reports what happens to it.
+    s_messages.clear();
+    QTest::ignoreMessage(QtWarningMsg, warning);
+    watch.addDir(dir, ZDirWatch::WatchChildFiles);
+    QVERIFY(watch.contains(dir));
+    QVERIFY(!watch.contains(bad));
+    QVERIFY2(s_messages.filter(warning).size() == 1, qPrintable(s_messages.join(QLatin1Char('\n')) + listing()));
+    QCOMPARE(::unlink(badName.constData()), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.events, QStringList{ QLatin1String("dirty ") + dir }, eventTimeout);
+}
+
+void ZDirWatchTest::changeWithinTheSameSecond()
+{
+    // The file system keeps nanoseconds: a change in the second of the last
+    // look is a change. The times are ahead of the clock, so that they are
+    // what the scan compares, and each stays in one second.
+    const QString file = path(QStringLiteral("f"));
+    QVERIFY(writeFile(file));
+    const time_t second = time_t(QDateTime::currentSecsSinceEpoch() + 5000);
+    const auto setTime = [&file, second](long nanoseconds) {
+        const struct timespec times[2] = { { second, nanoseconds }, { second, nanoseconds } };
+        return ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0) == 0;
+    };
+    QVERIFY(setTime(100));
+    ZDirWatch watch;
+    WatchRecorder recorder(&watch);
+    watch.addFile(file);
+    QStringList expected;
+    for (long nanoseconds : { 200L, 300000L, 999999999L }) {
+        QVERIFY(setTime(nanoseconds));
+        expected << QLatin1String("dirty ") + file;
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.events, expected, eventTimeout);
+    }
+    QCOMPARE(watch.ctime(file), QDateTime::fromSecsSinceEpoch(second));
 }
 
 int main(int argc, char **argv)

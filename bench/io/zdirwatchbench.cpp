@@ -1,9 +1,13 @@
 // ZDirWatch against the watchers an application would otherwise use, in one
 // run: the latency from a change of a file to its report, with the Qt-watcher
 // method against a bare QFileSystemWatcher and against GIO's GFileMonitor on
-// the same file; adding and then removing 10,000 file watches against
-// QFileSystemWatcher::addPaths/removePaths of the same files; and the latency
-// of the Stat method against its polling interval. Prints the ratios at the end.
+// the same file; the latency from an append to one of 60, 1,000 or 10,000
+// watched files to its report, against a bare QFileSystemWatcher and
+// "inotifywait -m" watching the same files; adding and then removing 10,000
+// file watches against QFileSystemWatcher::addPaths/removePaths of the same
+// files; watching a directory of 10,000 or 100,000 files with
+// WatchChildFiles and letting go of it again; and the latency of the Stat
+// method against its polling interval. Prints the ratios at the end.
 //
 // A change is one utime() to a second not used before, which each watcher
 // sees as one event (and which the whole-second comparison of ZDirWatch is
@@ -33,6 +37,13 @@
 #include <map>
 #include <string>
 
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utime.h>
 
 namespace
@@ -228,6 +239,222 @@ void addRemoveQFileSystemWatcher(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * manyFiles);
 }
 
+// --- Appending to one of many watched files ----------------------------------------
+
+const int watchedCounts[] = { 60, 1000, 10000 };
+
+// @p count files in a directory of their own, opened for appending.
+struct AppendTargets {
+    QStringList paths;
+    std::vector<int> fds;
+    qsizetype next = 0;
+
+    explicit AppendTargets(int count)
+    {
+        const QString dir = workDirectory().filePath(QStringLiteral("append-%1").arg(count));
+        QDir().mkpath(dir);
+        for (int i = 0; i < count; ++i) {
+            paths.append(dir + QStringLiteral("/file-%1").arg(i));
+            fds.push_back(::open(QFile::encodeName(paths.last()).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
+                                 0600));
+        }
+    }
+    ~AppendTargets()
+    {
+        for (int fd : fds) {
+            ::close(fd);
+        }
+    }
+    // Appends a byte to the next file in turn; returns its path.
+    const QString &append()
+    {
+        const qsizetype index = next++ % paths.size();
+        if (::write(fds[size_t(index)], "x", 1) != 1) {
+            std::perror("write");
+        }
+        return paths.at(index);
+    }
+};
+
+// Runs Qt's event loop until @p seen, which the watcher's callback sets, is
+// @p path; false after 10 s.
+bool waitInQtFor(QString &seen, const QString &path)
+{
+    seen.clear();
+    QElapsedTimer timer;
+    timer.start();
+    while (seen != path && timer.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    return seen == path;
+}
+
+// Times append() up to the report; @p wait waits for the report of the path.
+void measureAppend(benchmark::State &state, AppendTargets &targets, const std::function<bool(const QString &)> &wait)
+{
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const QString &path = targets.append();
+        if (!wait(path)) {
+            state.SkipWithError("the append was not reported");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+void appendZDirWatch(benchmark::State &state)
+{
+    useMethod("QFSWatch");
+    AppendTargets targets(int(state.range(0)));
+    ZDirWatch watch;
+    QString seen;
+    QObject::connect(&watch, &ZDirWatch::dirty, [&seen](const QString &path) { seen = path; });
+    for (const QString &path : std::as_const(targets.paths)) {
+        watch.addFile(path);
+    }
+    measureAppend(state, targets, [&seen](const QString &path) { return waitInQtFor(seen, path); });
+}
+
+void appendQFileSystemWatcher(benchmark::State &state)
+{
+    AppendTargets targets(int(state.range(0)));
+    QFileSystemWatcher watcher;
+    QString seen;
+    QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, [&seen](const QString &path) { seen = path; });
+    watcher.addPaths(targets.paths);
+    measureAppend(state, targets, [&seen](const QString &path) { return waitInQtFor(seen, path); });
+}
+
+// A watching program in a child process, which prints one line per event on
+// a pipe and says on standard error when its watches are in place.
+void appendChild(benchmark::State &state, AppendTargets &targets, const std::vector<QByteArray> &arguments,
+                 const QByteArray &ready, const QByteArray &linePrefix)
+{
+    int out[2];
+    int err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+        state.SkipWithError("no pipes");
+        return;
+    }
+    std::vector<char *> argv;
+    for (const QByteArray &argument : arguments) {
+        argv.push_back(const_cast<char *>(argument.constData()));
+    }
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    QByteArray said;
+    char buffer[4096];
+    while (!said.contains(ready)) {
+        const ssize_t n = ::read(err[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        said.append(buffer, n);
+    }
+    if (!said.contains(ready)) {
+        state.SkipWithError("the watching program did not start");
+    } else {
+        QByteArray lines;
+        measureAppend(state, targets, [&](const QString &path) {
+            const QByteArray expected = linePrefix + QFile::encodeName(path) + '\n';
+            while (!lines.contains(expected)) {
+                struct pollfd pfd = { out[0], POLLIN, 0 };
+                if (::poll(&pfd, 1, 10000) <= 0) {
+                    return false;
+                }
+                const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+                if (n <= 0) {
+                    return false;
+                }
+                lines.append(buffer, n);
+            }
+            lines.clear();
+            return true;
+        });
+    }
+    ::kill(child, SIGTERM);
+    ::waitpid(child, nullptr, 0);
+    ::close(out[0]);
+    ::close(err[0]);
+}
+
+// "inotifywait -m -e modify" on the files.
+void appendInotifywait(benchmark::State &state)
+{
+    AppendTargets targets(int(state.range(0)));
+    const QString list = workDirectory().filePath(QStringLiteral("inotifywait-%1").arg(targets.paths.size()));
+    {
+        QFile file(list);
+        file.open(QIODevice::WriteOnly);
+        file.write(QFile::encodeName(targets.paths.join(QLatin1Char('\n'))) + '\n');
+    }
+    appendChild(state, targets,
+                { "inotifywait", "-m", "-e", "modify", "--format", "%w", "--fromfile", QFile::encodeName(list) },
+                "Watches established", QByteArray());
+}
+
+// "zcommons watch" on the files: the library in a program, as a user runs it.
+void appendZcommonsWatch(benchmark::State &state)
+{
+    AppendTargets targets(int(state.range(0)));
+    std::vector<QByteArray> arguments{ ZCOMMONS_PATH, "watch" };
+    for (const QString &path : std::as_const(targets.paths)) {
+        arguments.push_back(QFile::encodeName(path));
+    }
+    appendChild(state, targets, arguments, "interrupt to stop", "dirty ");
+}
+
+// --- Watching a large directory -----------------------------------------------------
+
+QString largeDirectory(int count)
+{
+    const QString dir = workDirectory().filePath(QStringLiteral("large-%1").arg(count));
+    if (!QFileInfo::exists(dir)) {
+        QDir().mkpath(dir);
+        for (int i = 0; i < count; ++i) {
+            QFile file(dir + QStringLiteral("/file-%1").arg(i));
+            file.open(QIODevice::WriteOnly);
+        }
+    }
+    return dir;
+}
+
+void watchChildrenZDirWatch(benchmark::State &state)
+{
+    useMethod("QFSWatch");
+    const QString dir = largeDirectory(int(state.range(0)));
+    for (auto _ : state) {
+        ZDirWatch watch;
+        watch.addDir(dir, ZDirWatch::WatchChildFiles);
+        watch.removeDir(dir); // the files stay watched until the watch goes
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void watchChildrenQFileSystemWatcher(benchmark::State &state)
+{
+    const QString dir = largeDirectory(int(state.range(0)));
+    QStringList paths{ dir };
+    for (const QString &name : QDir(dir).entryList(QDir::Files)) {
+        paths.append(dir + QLatin1Char('/') + name);
+    }
+    for (auto _ : state) {
+        QFileSystemWatcher watcher;
+        watcher.addPaths(paths);
+        watcher.removePaths(paths);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // Time of @p a against time of @p b, from the medians of their runs.
 double ratio(const ZW6Bench::MedianReporter &reporter, const char *a, const char *b)
 {
@@ -255,6 +482,23 @@ int main(int argc, char **argv)
         ->UseManualTime()->Iterations(latencyRuns)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("latency/ZDirWatch-Stat", latencyStat)
         ->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+    for (int count : watchedCounts) {
+        benchmark::RegisterBenchmark("append/ZDirWatch-QFSWatch", appendZDirWatch)
+            ->Arg(count)->UseManualTime()->Iterations(latencyRuns)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("append/QFileSystemWatcher", appendQFileSystemWatcher)
+            ->Arg(count)->UseManualTime()->Iterations(latencyRuns)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("append/inotifywait", appendInotifywait)
+            ->Arg(count)->UseManualTime()->Iterations(latencyRuns)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("append/zcommons-watch", appendZcommonsWatch)
+            ->Arg(count)->UseManualTime()->Iterations(latencyRuns)->Unit(benchmark::kMicrosecond);
+    }
+    for (int count : { 10000, 100000 }) {
+        benchmark::RegisterBenchmark("watch-children/ZDirWatch", watchChildrenZDirWatch)
+            ->Arg(count)->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("watch-children/QFileSystemWatcher",
+                                     watchChildrenQFileSystemWatcher)
+            ->Arg(count)->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
     benchmark::RegisterBenchmark("add-remove-10000/ZDirWatch", addRemoveZDirWatch)
         ->Iterations(5)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("add-remove-10000/QFileSystemWatcher", addRemoveQFileSystemWatcher)
@@ -271,6 +515,21 @@ int main(int argc, char **argv)
                 ratio(s, "latency/ZDirWatch-QFSWatch", "latency/GFileMonitor"));
     std::printf("  add and remove 10,000, ZDirWatch / QFileSystemWatcher:       %6.2f\n",
                 ratio(s, "add-remove-10000/ZDirWatch", "add-remove-10000/QFileSystemWatcher"));
+    for (int count : watchedCounts) {
+        const std::string suffix = "/" + std::to_string(count);
+        std::printf("  append to report, %5d files, ZDirWatch / QFileSystemWatcher:  %6.2f\n", count,
+                    ratio(s, ("append/ZDirWatch-QFSWatch" + suffix).c_str(), ("append/QFileSystemWatcher" + suffix).c_str()));
+        std::printf("  append to report, %5d files, ZDirWatch / inotifywait:         %6.2f\n", count,
+                    ratio(s, ("append/ZDirWatch-QFSWatch" + suffix).c_str(), ("append/inotifywait" + suffix).c_str()));
+        std::printf("  append to report, %5d files, zcommons watch / inotifywait:    %6.2f (both programs)\n", count,
+                    ratio(s, ("append/zcommons-watch" + suffix).c_str(), ("append/inotifywait" + suffix).c_str()));
+    }
+    for (int count : { 10000, 100000 }) {
+        const std::string suffix = "/" + std::to_string(count);
+        std::printf("  watch %6d children and let go, ZDirWatch / QFileSystemWatcher: %6.2f\n", count,
+                    ratio(s, ("watch-children/ZDirWatch" + suffix).c_str(),
+                          ("watch-children/QFileSystemWatcher" + suffix).c_str()));
+    }
     const double stat = reporter.realSeconds("latency/ZDirWatch-Stat");
     if (stat > 0) {
         std::printf("  change to report, ZDirWatch (Stat) / its %d ms interval:    %6.2f (changes at random moments)\n",

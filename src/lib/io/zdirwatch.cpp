@@ -1,6 +1,5 @@
 #include "zdirwatch.h"
 #include "zdirwatch_p.h"
-#include "znetworkmounts.h"
 #include "zprocesswide_p.h"
 
 #include "zcommons_logging.h"
@@ -9,16 +8,9 @@
 #include <QtCore/qcoreapplication.h>
 #include <QtCore/qcoreevent.h>
 #include <QtCore/qdebug.h>
-#include <QtCore/qdir.h>
-#include <QtCore/qdiriterator.h>
-#include <QtCore/qfile.h>
-#include <QtCore/qfilesystemwatcher.h>
 #include <QtCore/qpointer.h>
+#include <QtCore/qthread.h>
 #include <QtCore/qthreadstorage.h>
-
-#include <algorithm>
-
-#include <sys/stat.h>
 
 // The private watchers of one thread: the current one, and those that lost
 // their last ZDirWatch and wait for the event loop to delete them. Whatever
@@ -49,6 +41,34 @@ namespace
 QThreadStorage<ZDirWatchThreadSlot *> s_threadSlots;
 
 QBasicAtomicInt s_nameCounter = Q_BASIC_ATOMIC_INITIALIZER(0);
+
+// The events of a batch become the signals of the watches, in order.
+void deliverEvents(ZDirWatchPrivate *d)
+{
+    const QList<ZDirWatchPrivate::Delivery> batch = std::exchange(d->m_pending, QList<ZDirWatchPrivate::Delivery>());
+    for (const ZDirWatchPrivate::Delivery &delivery : batch) {
+        // A slot may destroy a watch, or move it away, before its turn.
+        const auto gone = [&delivery, d] { return !delivery.m_watch || delivery.m_watch->thread() != d->thread(); };
+        if (gone()) {
+            continue;
+        }
+        if (delivery.m_event & WatchEntry::EventDeleted) {
+            delivery.m_watch->setDeleted(delivery.m_path);
+            if (gone()) {
+                continue;
+            }
+        }
+        if (delivery.m_event & WatchEntry::EventCreated) {
+            delivery.m_watch->setCreated(delivery.m_path);
+            if (gone()) {
+                continue;
+            }
+        }
+        if (delivery.m_event & WatchEntry::EventChanged) {
+            Q_EMIT delivery.m_watch->dirty(delivery.m_path);
+        }
+    }
+}
 } // namespace
 
 // --- ZDirWatchPrivate: lifecycle ------------------------------------------------
@@ -103,13 +123,30 @@ void ZDirWatchPrivate::unregisterWatch(ZDirWatch *watch)
     deleteLater();
 }
 
+ZDirWatchPrivate::ZDirWatchPrivate()
+{
+    const QString appName = QCoreApplication::applicationName();
+    m_verbose = appName == QLatin1String("brindleprobe") || appName == QLatin1String("orvalprobe");
+
+    // What the engines report comes back here; an entry the Qt watcher
+    // cannot take is polled.
+    const ZDirWatchEngineCallbacks callbacks{ [this](WatchEntry *e) { handleChange(e); },
+                                              [this](WatchEntry *e) { m_stat->add(e); } };
+    m_stat = std::make_unique<ZDirWatchStatEngine>(callbacks, [this] { slotRescan(); });
+    m_qt = std::make_unique<ZDirWatchQtEngine>(callbacks, m_verbose);
+    connect(this, &ZDirWatchPrivate::eventsDue, this, [this] { deliverEvents(this); });
+
+    const QStringList available{ QStringLiteral("Stat"), QStringLiteral("QFileSystemWatcher") };
+    const ZDirWatch::WatchMethod preferred = m_gate.preferredMethod();
+    qCDebug(ZW_DIRWATCH_LOG) << "Available methods: " << available << "preferred=" << zDirWatchMethodName(&preferred);
+}
+
 ZDirWatchPrivate::~ZDirWatchPrivate()
 {
-    m_timer.stop();
-    for (auto &[path, e] : m_mapEntries) {
+    for (auto &[path, e] : m_entries) {
         for (const WatchClient &client : e.m_clients) {
-            if (client.instance && client.instance->d == this) {
-                client.instance->d = nullptr;
+            if (client.m_instance && client.m_instance->d == this) {
+                client.m_instance->d = nullptr;
             }
         }
     }
@@ -118,7 +155,10 @@ ZDirWatchPrivate::~ZDirWatchPrivate()
             watch->d = nullptr;
         }
     }
-    delete fsWatcher;
+    // The Qt watchers go at once, with all their paths: nothing is taken
+    // out one by one.
+    m_qt.reset();
+    m_stat.reset();
     if (m_slot && m_slot->current == this) {
         m_slot->current = nullptr;
     }
@@ -144,26 +184,17 @@ ZDirWatch::~ZDirWatch()
     }
 }
 
-namespace
-{
-bool excludedByNetworkMounts(const QString &path)
-{
-    ZNetworkMounts *mounts = ZNetworkMounts::self();
-    return mounts && mounts->isOptionEnabledForPath(path, ZNetworkMounts::ZDirWatchDontAddWatches);
-}
-} // namespace
-
 void ZDirWatch::addDir(const QString &path, WatchModes watchModes)
 {
-    if (d && !excludedByNetworkMounts(path)) {
-        d->addEntry(this, path, nullptr, true, watchModes);
+    if (d) {
+        d->addEntry(this, path, true, watchModes);
     }
 }
 
 void ZDirWatch::addFile(const QString &path)
 {
-    if (d && !excludedByNetworkMounts(path)) {
-        d->addEntry(this, path, nullptr, false);
+    if (d) {
+        d->addEntry(this, path, false, WatchNoChildren);
     }
 }
 
@@ -173,13 +204,13 @@ QDateTime ZDirWatch::ctime(const QString &path) const
         return QDateTime();
     }
     const WatchEntry *e = d->entry(path);
-    return e ? QDateTime::fromSecsSinceEpoch(qint64(e->m_ctime)) : QDateTime();
+    return e ? QDateTime::fromSecsSinceEpoch(e->ctimeSeconds()) : QDateTime();
 }
 
 void ZDirWatch::removeDir(const QString &path)
 {
     if (d) {
-        d->removeEntry(this, path, nullptr);
+        d->removeEntry(this, path);
     }
 }
 
@@ -194,7 +225,7 @@ bool ZDirWatch::stopDirScan(const QString &path)
         return false;
     }
     WatchEntry *e = d->entry(path);
-    return e && e->isDir && d->stopEntryScan(this, e);
+    return e && e->m_isDir && d->stopEntryScan(this, e);
 }
 
 bool ZDirWatch::restartDirScan(const QString &path)
@@ -203,7 +234,7 @@ bool ZDirWatch::restartDirScan(const QString &path)
         return false;
     }
     WatchEntry *e = d->entry(path);
-    return e && e->isDir && d->restartEntryScan(this, e, false);
+    return e && e->m_isDir && d->restartEntryScan(this, e, false);
 }
 
 void ZDirWatch::stopScan()
@@ -237,7 +268,7 @@ bool ZDirWatch::contains(const QString &path) const
 
 ZDirWatch::WatchMethod ZDirWatch::internalMethod() const
 {
-    return d && d->m_preferredMethod == Stat ? Stat : QFSWatch;
+    return d && d->m_gate.preferredMethod() == Stat ? Stat : QFSWatch;
 }
 
 ZDirWatch *ZDirWatch::self()

@@ -20,9 +20,10 @@ class ZDirWatchPrivate;
  * (written elsewhere and renamed over it, as editors save) is reported as
  * deleted and then created, and stays watched.
  *
- * Changes are recognised by the whole second of the status-change and
- * modification times, the inode and the link count: a change that alters
- * none of them is not reported.
+ * Changes are recognised by the status-change and modification times, to
+ * the precision the file system keeps (nanoseconds on Linux), the inode and
+ * the link count: a change that alters none of them is not reported.
+ * Several changes of one path may be reported as one.
  *
  * How paths are observed is chosen by the environment when a thread first
  * uses a watch: "ZDIRWATCH_METHOD" (Stat for polling, anything else for
@@ -70,8 +71,10 @@ public:
      * Watches the directory @p path (a trailing "/" is ignored), and with
      * @p watchModes also the files and subdirectories that are in it now;
      * entries created later are not added. Adding a path twice needs two
-     * removals. Paths below /dev (except /dev/shm), Qt resource paths and
-     * paths that the network-mount settings exclude are not watched.
+     * removals. Paths below /dev (except /dev/shm), Qt resource paths,
+     * paths that the network-mount settings exclude and paths whose names
+     * the local encoding cannot represent (refused with a warning) are not
+     * watched; the same holds for the files and subdirectories.
      */
     void addDir(const QString &path, WatchModes watchModes = WatchNoChildren);
     /** Watches the file @p path, as addDir() does a directory. */

@@ -2,268 +2,248 @@
 
 #include "zcommons_logging.h"
 
+#include <QtCore/qdatetime.h>
 #include <QtCore/qdebug.h>
 #include <QtCore/qdir.h>
-#include <QtCore/qdiriterator.h>
 #include <QtCore/qfile.h>
-#include <QtCore/qfilesystemwatcher.h>
 
-#include <algorithm>
+#include <vector>
 
-#include <sys/stat.h>
+#include <dirent.h>
 
 // The watch entries of one thread: adding and removing them with their
-// clients, stopping and restarting their scans, delivering their events and
-// the diagnostic listing.
+// clients, handing them to the engines, scanning them, and stopping and
+// restarting their scans.
 
 namespace
 {
-QString cleanEntryPath(const QString &path)
-{
-    if (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
-        return path.chopped(1);
-    }
-    return path;
-}
-
-bool isIgnoredDevicePath(const QString &path)
-{
-    if (path == QLatin1String("/dev")) {
-        return true;
-    }
-    return path.startsWith(QLatin1String("/dev/")) && !path.startsWith(QLatin1String("/dev/."))
-        && !path.startsWith(QLatin1String("/dev/shm"));
-}
-
 QString clientName(const ZDirWatch *instance)
 {
     return instance ? instance->objectName() : QStringLiteral("all");
 }
-} // namespace
 
-// --- WatchEntry --------------------------------------------------------------
+using Event = WatchEntry::Event;
 
-int WatchEntry::clientCount() const
+// Calls @p found with the path of each file (with WatchChildFiles) or
+// subdirectory (with WatchChildDirs) in the directory @p native, hidden ones
+// included, and whether to watch it as a directory (symbolic links are
+// not). Special files and dangling links count as files. The names come as
+// bytes, so that names the local encoding cannot decode reach the gate too.
+template<typename Found>
+void listChildren(const QByteArray &native, ZDirWatch::WatchModes watchModes, Found found)
 {
-    int total = 0;
-    for (const WatchClient &client : m_clients) {
-        total += client.count;
-    }
-    return total;
-}
-
-const WatchClient *WatchEntry::clientOf(const ZDirWatch *instance) const
-{
-    for (const WatchClient &client : m_clients) {
-        if (client.instance == instance) {
-            return &client;
-        }
-    }
-    return nullptr;
-}
-
-void WatchEntry::addClient(ZDirWatch *instance, ZDirWatch::WatchModes watchModes, bool stopped)
-{
-    if (!instance) {
+    DIR *dir = ::opendir(native.constData());
+    if (!dir) {
         return;
     }
-    for (WatchClient &client : m_clients) {
-        if (client.instance == instance) {
-            client.count++;
-            client.watchModes = watchModes;
-            return;
+    const QByteArray prefix = native.endsWith('/') ? native : native + '/';
+    while (const struct dirent *item = ::readdir(dir)) {
+        if (qstrcmp(item->d_name, ".") == 0 || qstrcmp(item->d_name, "..") == 0) {
+            continue;
         }
-    }
-    m_clients.push_back(WatchClient{ instance, 1, stopped, watchModes });
-}
-
-void WatchEntry::removeClient(ZDirWatch *instance)
-{
-    for (auto it = m_clients.begin(); it != m_clients.end(); ++it) {
-        if (it->instance == instance) {
-            if (--it->count <= 0) {
-                m_clients.erase(it);
-            }
-            return;
+        const QByteArray child = prefix + item->d_name;
+        struct stat target;
+        const bool isDir = ::stat(child.constData(), &target) == 0 && S_ISDIR(target.st_mode);
+        if (!(watchModes & (isDir ? ZDirWatch::WatchChildDirs : ZDirWatch::WatchChildFiles))) {
+            continue;
         }
+        struct stat link;
+        const bool isLink = ::lstat(child.constData(), &link) == 0 && S_ISLNK(link.st_mode);
+        found(QFile::decodeName(child), isDir && !isLink);
     }
+    ::closedir(dir);
 }
-
-QString WatchEntry::parentDirectory() const
-{
-    return QDir::cleanPath(path + QLatin1String("/.."));
-}
-
-// --- ZDirWatchPrivate: entries ----------------------------------------------------
+} // namespace
 
 WatchEntry *ZDirWatchPrivate::entry(const QString &path)
 {
     if (path.isEmpty()) {
         return nullptr;
     }
-    const auto it = m_mapEntries.find(cleanEntryPath(path));
-    return it == m_mapEntries.end() ? nullptr : &it->second;
+    const auto it = m_entries.find(ZDirWatchGate::withoutTrailingSlash(path));
+    return it == m_entries.end() ? nullptr : &it->second;
 }
 
-void ZDirWatchPrivate::addEntry(ZDirWatch *instance, const QString &givenPath, WatchEntry *subEntry, bool isDir,
-                                ZDirWatch::WatchModes watchModes)
+void ZDirWatchPrivate::flush()
 {
-    if (givenPath.startsWith(QLatin1String(":/"))) {
-        qCWarning(ZW_DIRWATCH_LOG) << "Cannot watch QRC-like path" << givenPath;
-        return;
-    }
-    if (givenPath.isEmpty() || isIgnoredDevicePath(givenPath)) {
-        return;
-    }
-    const QString path = cleanEntryPath(givenPath);
+    m_qt->flush();
+}
 
-    const auto found = m_mapEntries.find(path);
-    if (found != m_mapEntries.end()) {
+// --- Adding ------------------------------------------------------------------------
+
+WatchEntry &ZDirWatchPrivate::makeEntry(const ZDirWatchAdmission &admission, const struct stat *buf, bool isDir,
+                                        ZDirWatch::WatchModes &watchModes)
+{
+    WatchEntry &e = m_entries.try_emplace(admission.m_path).first->second;
+    e.m_path = admission.m_path;
+    e.m_nativePath = admission.m_nativePath;
+    e.m_method = admission.m_method;
+    e.m_onNfs = admission.m_onNfs;
+    e.m_isDir = isDir;
+    e.record(buf);
+    if (!buf) {
+        return e;
+    }
+    // The kind the file system shows wins; symbolic links are not followed.
+    e.m_isDir = S_ISDIR(buf->st_mode);
+    if (e.m_isDir && !isDir) {
+        struct stat linkBuf;
+        if (::lstat(e.m_nativePath.constData(), &linkBuf) == 0 && S_ISLNK(linkBuf.st_mode)) {
+            e.m_isDir = false; // a symbolic link to a directory, watched as the link's target file
+        }
+    }
+    if (e.m_isDir && !isDir) {
+        qCWarning(ZW_COMMONS_LOG) << "ZDirWatch:" << e.m_path << "is a directory. Use addDir!";
+    } else if (!e.m_isDir && isDir) {
+        qCWarning(ZW_COMMONS_LOG) << "ZDirWatch:" << e.m_path << "is a file. Use addFile!";
+    }
+    if (!e.m_isDir && watchModes != ZDirWatch::WatchNoChildren) {
+        qCWarning(ZW_COMMONS_LOG) << "ZDirWatch:" << e.m_path
+                                  << "is a file. You can't use recursive or watchFiles options";
+        watchModes = ZDirWatch::WatchNoChildren;
+    }
+    return e;
+}
+
+void ZDirWatchPrivate::addEntry(ZDirWatch *instance, const QString &path, bool isDir, ZDirWatch::WatchModes watchModes)
+{
+    // The children of a directory go through a work list, not recursion, so
+    // that a deep tree costs no stack.
+    struct Item {
+        QString path;
+        bool isDir;
+        ZDirWatch::WatchModes watchModes;
+    };
+    std::vector<Item> work{ Item{ path, isDir, watchModes } };
+    while (!work.empty()) {
+        Item item = std::move(work.back());
+        work.pop_back();
+        const WatchEntry *dir = addOne(instance, item.path, item.isDir, item.watchModes);
+        if (!dir || item.watchModes == ZDirWatch::WatchNoChildren) {
+            continue;
+        }
+        std::vector<Item> children;
+        listChildren(dir->m_nativePath, item.watchModes, [&children, &item](const QString &child, bool childIsDir) {
+            children.push_back(Item{ child, childIsDir,
+                                     childIsDir ? item.watchModes : ZDirWatch::WatchModes(ZDirWatch::WatchNoChildren) });
+        });
+        // In the order of the listing.
+        work.insert(work.end(), std::make_move_iterator(children.rbegin()), std::make_move_iterator(children.rend()));
+    }
+    flush();
+}
+
+WatchEntry *ZDirWatchPrivate::addOne(ZDirWatch *instance, const QString &path, bool isDir,
+                                     ZDirWatch::WatchModes &watchModes)
+{
+    const ZDirWatchAdmission admission = m_gate.admit(path);
+    if (admission.m_verdict == ZDirWatchAdmission::Refused) {
+        return nullptr;
+    }
+    const auto found = m_entries.find(admission.m_path);
+    if (found != m_entries.end()) {
         WatchEntry &e = found->second;
-        if (subEntry) {
-            e.m_entries.append(subEntry);
-            if (m_verbose) {
-                qCDebug(ZW_DIRWATCH_LOG) << "Added already watched Entry" << path << "(for" << subEntry->path << ")";
-            }
-        } else if (instance) {
+        if (instance) {
             e.addClient(instance, watchModes, m_isStopped);
             if (m_verbose) {
-                qCDebug(ZW_DIRWATCH_LOG) << "Added already watched Entry" << path << "(now" << e.clientCount()
+                qCDebug(ZW_DIRWATCH_LOG) << "Added already watched Entry" << e.m_path << "(now" << e.clientCount()
                                          << "clients)" << "[" << instance->objectName() << "]";
             }
         }
-        return;
+        return nullptr;
     }
 
-    const QByteArray native = QFile::encodeName(path);
     struct stat buf;
-    const bool exists = zDirWatchStat(native, &buf);
-
-    WatchEntry &e = m_mapEntries[path];
-    e.path = path;
-    e.nativePath = native;
-    if (exists) {
-        e.isDir = S_ISDIR(buf.st_mode);
-        if (e.isDir && !isDir) {
-            struct stat linkBuf;
-            if (::lstat(native.constData(), &linkBuf) == 0 && S_ISLNK(linkBuf.st_mode)) {
-                e.isDir = false; // a symbolic link to a directory, watched as the link's target file
-            }
-        }
-        if (e.isDir && !isDir) {
-            qCWarning(ZW_COMMONS_LOG) << "ZDirWatch:" << path << "is a directory. Use addDir!";
-        } else if (!e.isDir && isDir) {
-            qCWarning(ZW_COMMONS_LOG) << "ZDirWatch:" << path << "is a file. Use addFile!";
-        }
-        if (!e.isDir && watchModes != ZDirWatch::WatchNoChildren) {
-            qCWarning(ZW_COMMONS_LOG) << "ZDirWatch:" << path
-                                      << "is a file. You can't use recursive or watchFiles options";
-            watchModes = ZDirWatch::WatchNoChildren;
-        }
-        // The scans compare the later of both times; so must the first record.
-        e.m_ctime = zDirWatchChangeTime(buf);
-        e.m_nlink = buf.st_nlink;
-        e.m_ino = buf.st_ino;
-        e.m_status = WatchEntry::Normal;
-    } else {
-        e.isDir = isDir;
-        e.m_ctime = -1;
-        e.m_nlink = 0;
-        e.m_ino = 0;
-        e.m_status = WatchEntry::NonExistent;
-    }
-
-    if (subEntry) {
-        e.m_entries.append(subEntry);
-    } else {
-        e.addClient(instance, watchModes, m_isStopped);
-        if (instance && m_isStopped) {
-            // Nobody watches it yet: a later startScan(true) reports what
-            // differs from what is there now.
-            e.m_seenWhenStopped = { true, e.m_ctime, e.m_ino, e.m_nlink, e.m_status };
-            e.m_ctime = -1;
-        }
+    const bool exists = zDirWatchStat(admission.m_nativePath, &buf);
+    WatchEntry &e = makeEntry(admission, exists ? &buf : nullptr, isDir, watchModes);
+    e.addClient(instance, watchModes, m_isStopped);
+    if (instance && m_isStopped) {
+        // Nobody watches it yet: a later startScan(true) reports what
+        // differs from what is there now.
+        e.m_seenWhenStopped = { true, e.m_ctime, e.m_ino, e.m_nlink, e.m_status };
+        e.m_ctime = zDirWatchNoTime;
     }
     if (m_verbose) {
-        qCDebug(ZW_DIRWATCH_LOG).nospace() << "Added " << (e.isDir ? "Dir " : "File ") << path
-                                           << (e.m_status == WatchEntry::NonExistent ? " NotExisting" : "")
-                                           << (subEntry ? QString(QLatin1String(" for ") + subEntry->path) : QString())
-                                           << " [" << (instance ? instance->objectName() : QString()) << "]";
+        qCDebug(ZW_DIRWATCH_LOG).nospace() << "Added " << (e.m_isDir ? "Dir " : "File ") << e.m_path
+                                           << (e.m_status == WatchEntry::NonExistent ? " NotExisting" : "") << " ["
+                                           << (instance ? instance->objectName() : QString()) << "]";
     }
-
-    e.m_mode = WatchEntry::NoMethod;
-    e.msecLeft = 0;
-
-    if (native.startsWith(".X.err") || native.startsWith(".xsession-errors") || native.startsWith(".fonts.cache")) {
-        return;
+    if (admission.m_verdict == ZDirWatchAdmission::Unobserved) {
+        return nullptr;
     }
-
-    if (exists && e.isDir && watchModes != ZDirWatch::WatchNoChildren) {
-        QDir::Filters filters = QDir::NoDotAndDotDot | QDir::Hidden;
-        if (watchModes & ZDirWatch::WatchChildFiles) {
-            // Special files (pipes, sockets, devices, dangling links) are files too.
-            filters |= QDir::Files | QDir::System;
-        }
-        if (watchModes & ZDirWatch::WatchChildDirs) {
-            filters |= QDir::Dirs;
-        }
-        QDirIterator it(path, filters);
-        while (it.hasNext()) {
-            it.next();
-            const QFileInfo info = it.fileInfo();
-            const bool childIsDir = info.isDir() && !info.isSymLink();
-            addEntry(instance, info.absoluteFilePath(), nullptr, childIsDir,
-                     childIsDir ? watchModes : ZDirWatch::WatchModes(ZDirWatch::WatchNoChildren));
-        }
-    }
-
-    // The children above did not touch this entry's node: the map keeps
-    // references stable.
-    addWatch(&e);
+    observe(&e);
+    return exists && e.m_isDir ? &e : nullptr;
 }
 
-void ZDirWatchPrivate::removeEntry(ZDirWatch *instance, const QString &path, WatchEntry *subEntry)
+// --- Observing ---------------------------------------------------------------------
+
+void ZDirWatchPrivate::observe(WatchEntry *e)
 {
-    qCDebug(ZW_DIRWATCH_LOG) << "path=" << path << "sub_entry:" << static_cast<const void *>(subEntry);
-    if (WatchEntry *e = entry(path)) {
-        removeEntry(instance, e, subEntry);
+    // A missing parent waits on its own parent in turn: up the tree in a
+    // loop, however deep the missing part is.
+    while (e) {
+        e = observeOne(e);
     }
 }
 
-void ZDirWatchPrivate::removeEntry(ZDirWatch *instance, WatchEntry *e, WatchEntry *subEntry)
+// Hands @p e to its engine; returns the parent entry made for it to wait on,
+// which needs observing in turn.
+WatchEntry *ZDirWatchPrivate::observeOne(WatchEntry *e)
 {
-    removeList.remove(e);
-    if (subEntry) {
-        e->m_entries.removeAll(subEntry);
-    } else {
-        e->removeClient(instance);
+    if (e->m_method == ZDirWatch::Stat) {
+        m_stat->add(e);
+        return nullptr;
     }
-    if (e->isValid()) {
-        return;
+    if (e->m_status == WatchEntry::Normal) {
+        leaveParent(e);
+        m_qt->add(e);
+        return nullptr;
     }
-    if (delayRemove) {
-        removeList.insert(e);
-        return;
+    // The Qt watcher sees a missing path appear through its parent directory.
+    e->m_engine = m_qt.get();
+    if (e->m_waitingOnParent) {
+        return nullptr;
     }
-
-    if (e->m_qtWatched) {
-        removeWatch(e);
+    const ZDirWatchAdmission admission = m_gate.admit(e->parentDirectory());
+    if (admission.m_verdict == ZDirWatchAdmission::Refused || admission.m_path == e->m_path) {
+        return nullptr;
     }
-    leaveParent(e);
-    if (e->m_mode == WatchEntry::StatMethod) {
-        if (--statEntries == 0) {
-            m_timer.stop();
-            qCDebug(ZW_DIRWATCH_LOG) << " Stopped Polling Timer";
+    e->m_waitingOnParent = true;
+    const auto found = m_entries.find(admission.m_path);
+    if (found != m_entries.end()) {
+        found->second.m_entries.append(e);
+        if (m_verbose) {
+            qCDebug(ZW_DIRWATCH_LOG) << "Added already watched Entry" << admission.m_path << "(for" << e->m_path << ")";
         }
+        return nullptr;
     }
+    struct stat buf;
+    const bool exists = zDirWatchStat(admission.m_nativePath, &buf);
+    ZDirWatch::WatchModes noChildren = ZDirWatch::WatchNoChildren;
+    WatchEntry &parent = makeEntry(admission, exists ? &buf : nullptr, true, noChildren);
+    parent.m_entries.append(e);
     if (m_verbose) {
-        qCDebug(ZW_DIRWATCH_LOG).nospace() << "Removed " << (e->isDir ? "Dir " : "File ") << e->path << " for "
-                                           << (subEntry ? subEntry->path : QString()) << " ["
-                                           << clientName(instance) << "]";
+        qCDebug(ZW_DIRWATCH_LOG).nospace() << "Added Dir " << parent.m_path
+                                           << (parent.m_status == WatchEntry::NonExistent ? " NotExisting" : "")
+                                           << " for " << e->m_path << " []";
     }
-    // Copy: the key is the entry's own path.
-    const QString key = e->path;
-    m_mapEntries.erase(key);
+    return admission.m_verdict == ZDirWatchAdmission::Observed ? &parent : nullptr;
+}
+
+void ZDirWatchPrivate::keepObserving(WatchEntry *e)
+{
+    if (e->m_engine != m_qt.get()) {
+        return;
+    }
+    if (e->m_status == WatchEntry::Normal) {
+        if (!m_qt->holds(e)) {
+            observe(e);
+        }
+        return;
+    }
+    // Gone: the Qt watcher has dropped it; wait for it through the parent.
+    m_qt->remove(e);
+    observe(e);
 }
 
 void ZDirWatchPrivate::leaveParent(WatchEntry *e)
@@ -272,62 +252,154 @@ void ZDirWatchPrivate::leaveParent(WatchEntry *e)
         return;
     }
     e->m_waitingOnParent = false;
-    removeEntry(nullptr, e->parentDirectory(), e);
+    if (WatchEntry *parent = entry(e->parentDirectory())) {
+        release(nullptr, parent, e);
+    }
+}
+
+// --- Removing ----------------------------------------------------------------------
+
+void ZDirWatchPrivate::release(ZDirWatch *instance, WatchEntry *e, WatchEntry *subEntry)
+{
+    // An entry that goes may leave the parent it waited on without a reason
+    // to stay, and so on up: a loop, not recursion.
+    QString subEntryPath = subEntry ? subEntry->m_path : QString();
+    while (e) {
+        m_removeList.remove(e);
+        if (subEntry) {
+            e->m_entries.removeAll(subEntry);
+        } else {
+            e->removeClient(instance);
+        }
+        if (e->isValid()) {
+            return;
+        }
+        if (m_delayRemove) {
+            m_removeList.insert(e);
+            return;
+        }
+        if (e->m_engine) {
+            e->m_engine->remove(e);
+        }
+        WatchEntry *parent = nullptr;
+        if (e->m_waitingOnParent) {
+            parent = entry(e->parentDirectory());
+            if (parent) {
+                parent->m_entries.removeAll(e);
+            }
+        }
+        if (m_verbose) {
+            qCDebug(ZW_DIRWATCH_LOG).nospace() << "Removed " << (e->m_isDir ? "Dir " : "File ") << e->m_path
+                                               << " for " << subEntryPath << " [" << clientName(instance) << "]";
+        }
+        subEntryPath = e->m_path; // a copy: the key is the entry's own path
+        m_entries.erase(subEntryPath);
+        e = parent;
+        subEntry = nullptr;
+        instance = nullptr;
+    }
+}
+
+void ZDirWatchPrivate::removeEntry(ZDirWatch *instance, const QString &path)
+{
+    qCDebug(ZW_DIRWATCH_LOG) << "path=" << path << "sub_entry:" << static_cast<const void *>(nullptr);
+    if (WatchEntry *e = entry(path)) {
+        release(instance, e, nullptr);
+        flush();
+    }
 }
 
 void ZDirWatchPrivate::removeEntries(ZDirWatch *instance)
 {
     QStringList pathList;
-    int minfreq = 3600000;
-    for (auto &[path, e] : m_mapEntries) {
+    int smallestInterval = ZDirWatchStatEngine::idleFrequency;
+    for (auto &[path, e] : m_entries) {
         bool isClient = false;
         for (WatchClient &client : e.m_clients) {
-            if (client.instance == instance) {
-                client.count = 1; // one removal ends this instance's interest
+            if (client.m_instance == instance) {
+                client.m_count = 1; // one removal ends this instance's interest
                 isClient = true;
             }
         }
         if (isClient) {
             pathList.append(path);
-        } else if (e.m_mode == WatchEntry::StatMethod && e.freq < minfreq) {
-            minfreq = e.freq;
+        } else if (e.m_engine == m_stat.get() && e.m_freq < smallestInterval) {
+            smallestInterval = e.m_freq;
         }
     }
     for (const QString &path : std::as_const(pathList)) {
-        removeEntry(instance, path, nullptr);
-    }
-    if (minfreq > freq) {
-        freq = minfreq;
-        if (m_timer.isActive()) {
-            m_timer.start(freq);
+        if (WatchEntry *e = entry(path)) {
+            release(instance, e, nullptr);
         }
-        qCDebug(ZW_DIRWATCH_LOG) << "Poll Freq now" << freq << "msec";
     }
+    m_stat->relaxFrequency(smallestInterval);
+    flush();
 }
 
-// --- ZDirWatchPrivate: stopping and restarting -------------------------------------
+// --- Scanning ----------------------------------------------------------------------
+
+int ZDirWatchPrivate::scanEntry(WatchEntry *e)
+{
+    if (!e->m_engine) {
+        return Event::EventNone;
+    }
+    if (e->m_engine == m_stat.get() && !m_stat->isDue(e)) {
+        return Event::EventNone;
+    }
+    struct stat buf;
+    const bool exists = zDirWatchStat(e->m_nativePath, &buf);
+    if (exists && e->m_status == WatchEntry::Normal && m_verbose) {
+        const qint64 seconds = e->ctimeSeconds();
+        qCDebug(ZW_DIRWATCH_LOG) << e->m_path << "e->m_ctime=" << e->m_ctime
+                                 << QDateTime::fromSecsSinceEpoch(seconds).toString(QStringLiteral("HH:mm:ss"))
+                                 << "stat_buf.st_ctime=" << qint64(buf.st_ctime) << "stat_buf.st_mtime="
+                                 << qint64(buf.st_mtime) << "e->m_nlink=" << qulonglong(e->m_nlink)
+                                 << "stat_buf.st_nlink=" << qulonglong(buf.st_nlink) << "e->m_ino="
+                                 << qulonglong(e->m_ino) << "stat_buf.st_ino=" << qulonglong(buf.st_ino);
+    }
+    const bool wasMissing = e->m_status == WatchEntry::NonExistent;
+    const int event = e->compare(exists ? &buf : nullptr);
+    if (event == Event::EventCreated && wasMissing) {
+        if (m_verbose) {
+            qCDebug(ZW_DIRWATCH_LOG) << "Setting status to Normal for just created" << static_cast<void *>(e)
+                                     << e->m_path;
+        }
+        leaveParent(e);
+    } else if (event == (Event::EventDeleted | Event::EventCreated)) {
+        // Replaced by another file: observe the new one. The Qt watcher has
+        // to be given it anew, and a path it once refused gets another
+        // chance; a polled path simply stays polled.
+        if (e->m_method != ZDirWatch::Stat && e->m_engine) {
+            e->m_engine->remove(e);
+        }
+        observe(e);
+    }
+    return event;
+}
+
+// --- Stopping and restarting -------------------------------------------------------
 
 bool ZDirWatchPrivate::stopEntryScan(ZDirWatch *instance, WatchEntry *e)
 {
     int watchingBefore = 0;
     int stillWatching = 0;
     for (WatchClient &client : e->m_clients) {
-        if (!client.stopped) {
-            watchingBefore += client.count;
+        if (!client.m_stopped) {
+            watchingBefore += client.m_count;
         }
-        if (!instance || client.instance == instance) {
-            client.stopped = true;
-        } else if (!client.stopped) {
-            stillWatching += client.count;
+        if (!instance || client.m_instance == instance) {
+            client.m_stopped = true;
+        } else if (!client.m_stopped) {
+            stillWatching += client.m_count;
         }
     }
-    qCDebug(ZW_DIRWATCH_LOG) << clientName(instance) << "stopped scanning" << e->path << "(now" << stillWatching
+    qCDebug(ZW_DIRWATCH_LOG) << clientName(instance) << "stopped scanning" << e->m_path << "(now" << stillWatching
                              << "watchers)";
     if (stillWatching == 0) {
         if (watchingBefore > 0) {
             e->m_seenWhenStopped = { true, e->m_ctime, e->m_ino, e->m_nlink, e->m_status };
         }
-        e->m_ctime = -1; // changes made while nobody watches are not reported as they happen
+        e->m_ctime = zDirWatchNoTime; // changes made while nobody watches are not reported as they happen
     }
     return true;
 }
@@ -337,61 +409,57 @@ bool ZDirWatchPrivate::restartEntryScan(ZDirWatch *instance, WatchEntry *e, bool
     int wasWatching = 0;
     int newWatching = 0;
     for (WatchClient &client : e->m_clients) {
-        if (!client.stopped) {
-            wasWatching += client.count;
-        } else if (!instance || client.instance == instance) {
-            client.stopped = false;
-            newWatching += client.count;
+        if (!client.m_stopped) {
+            wasWatching += client.m_count;
+        } else if (!instance || client.m_instance == instance) {
+            client.m_stopped = false;
+            newWatching += client.m_count;
         }
     }
     if (newWatching == 0) {
         return false;
     }
-    qCDebug(ZW_DIRWATCH_LOG) << clientName(instance) << "restarted scanning" << e->path << "(now"
+    qCDebug(ZW_DIRWATCH_LOG) << clientName(instance) << "restarted scanning" << e->m_path << "(now"
                              << wasWatching + newWatching << "watchers)";
 
     if (wasWatching == 0) {
         if (!notify) {
             struct stat buf;
-            if (zDirWatchStat(e->nativePath, &buf)) {
-                e->m_ctime = zDirWatchChangeTime(buf);
-                e->m_status = WatchEntry::Normal;
+            if (zDirWatchStat(e->m_nativePath, &buf)) {
+                e->record(&buf);
                 if (m_verbose) {
-                    qCDebug(ZW_DIRWATCH_LOG) << "Setting status to Normal for" << e->path;
+                    qCDebug(ZW_DIRWATCH_LOG) << "Setting status to Normal for" << e->m_path;
                 }
-                e->m_nlink = buf.st_nlink;
-                e->m_ino = buf.st_ino;
                 leaveParent(e);
             } else {
-                e->m_ctime = -1;
-                e->m_nlink = 0;
-                e->m_status = WatchEntry::NonExistent;
+                e->record(nullptr);
                 if (m_verbose) {
-                    qCDebug(ZW_DIRWATCH_LOG) << "Setting status to NonExistent for" << e->path;
+                    qCDebug(ZW_DIRWATCH_LOG) << "Setting status to NonExistent for" << e->m_path;
                 }
             }
-        } else if (e->m_seenWhenStopped.valid) {
+        } else if (e->m_seenWhenStopped.m_valid) {
             // Compare with what was there when the watching stopped: scans
             // while stopped kept the entry observed but reported to nobody.
             const WatchEntry::Seen &seen = e->m_seenWhenStopped;
-            e->m_ctime = seen.ctime;
-            e->m_ino = seen.ino;
-            e->m_nlink = seen.nlink;
-            e->m_status = seen.status;
+            e->m_ctime = seen.m_ctime;
+            e->m_ino = seen.m_ino;
+            e->m_nlink = seen.m_nlink;
+            e->m_status = seen.m_status;
         }
         e->m_seenWhenStopped = WatchEntry::Seen();
     }
 
-    e->msecLeft = 0;
+    e->m_msecLeft = 0;
     const int event = scanEntry(e);
     emitEvent(e, event);
     keepObserving(e);
+    flush();
     return true;
 }
 
 void ZDirWatchPrivate::stopScan(ZDirWatch *instance)
 {
-    for (auto &[path, e] : m_mapEntries) {
+    for (auto &[path, e] : m_entries) {
         if (e.clientOf(instance)) {
             stopEntryScan(instance, &e);
         }
@@ -405,7 +473,7 @@ void ZDirWatchPrivate::startScan(ZDirWatch *instance, bool notify)
     // Restarting scans entries, which may remove client-less parent entries:
     // go by path, not by iterator.
     QStringList paths;
-    for (const auto &[path, e] : m_mapEntries) {
+    for (const auto &[path, e] : m_entries) {
         if (e.clientOf(instance)) {
             paths.append(path);
         }
@@ -413,106 +481,6 @@ void ZDirWatchPrivate::startScan(ZDirWatch *instance, bool notify)
     for (const QString &path : std::as_const(paths)) {
         if (WatchEntry *e = entry(path)) {
             restartEntryScan(instance, e, notify);
-        }
-    }
-}
-
-// --- ZDirWatchPrivate: delivery ----------------------------------------------------
-
-void ZDirWatchPrivate::emitEvent(const WatchEntry *e, int event)
-{
-    if (m_verbose) {
-        qCDebug(ZW_DIRWATCH_LOG) << event << e->path << e->m_clients.size() << "clients";
-    }
-    if (event == EventNone) {
-        return;
-    }
-    const QString path = e->path;
-    for (const WatchClient &client : e->m_clients) {
-        ZDirWatch *watch = client.instance;
-        if (!watch || client.count == 0 || client.stopped) {
-            continue;
-        }
-        if (event & EventDeleted) {
-            QMetaObject::invokeMethod(watch, [watch, path] { watch->setDeleted(path); }, Qt::QueuedConnection);
-        }
-        if (event & EventCreated) {
-            QMetaObject::invokeMethod(watch, [watch, path] { watch->setCreated(path); }, Qt::QueuedConnection);
-        }
-        if (event & EventChanged) {
-            QMetaObject::invokeMethod(watch, [watch, path] { Q_EMIT watch->dirty(path); }, Qt::QueuedConnection);
-        }
-    }
-}
-
-void ZDirWatchPrivate::slotRemoveDelayed()
-{
-    delayRemove = false;
-    while (!removeList.isEmpty()) {
-        removeEntry(nullptr, *removeList.cbegin(), nullptr);
-    }
-}
-
-// --- Listing ----------------------------------------------------------------------
-
-QString ZDirWatchPrivate::methodName(ZDirWatch::WatchMethod method)
-{
-    switch (method) {
-    case ZDirWatch::INotify:
-        return QStringLiteral("INotify");
-    case ZDirWatch::Stat:
-        return QStringLiteral("Stat");
-    case ZDirWatch::QFSWatch:
-        return QStringLiteral("QFSWatch");
-    }
-    return QStringLiteral("Unknown Method");
-}
-
-void ZDirWatchPrivate::listEntries(QDebug &debug) const
-{
-    QDebugStateSaver saver(debug);
-    debug.nospace().noquote();
-    debug << "Entries watched:";
-    if (m_mapEntries.empty()) {
-        debug << "\n  None.";
-        return;
-    }
-    for (const auto &[path, e] : m_mapEntries) {
-        QString method;
-        switch (e.m_mode) {
-        case WatchEntry::INotifyMethod:
-            method = QStringLiteral("INotify");
-            break;
-        case WatchEntry::QFSWatchMethod:
-            method = QStringLiteral("QFSWatch");
-            break;
-        case WatchEntry::StatMethod:
-            method = QStringLiteral("Stat");
-            break;
-        case WatchEntry::NoMethod:
-            method = QStringLiteral("Unknown Method");
-            break;
-        }
-        debug << "\n  [ Entry for " << e.path << ", " << (e.isDir ? "dir" : "file")
-              << (e.m_status == WatchEntry::NonExistent ? ", non-existent" : "") << ", using " << method << ", has "
-              << e.m_clients.size() << " clients";
-        if (!e.m_entries.isEmpty()) {
-            debug << ", nonexistent subentries:";
-            for (const WatchEntry *sub : e.m_entries) {
-                debug << " " << static_cast<const void *>(sub) << " " << sub->path;
-            }
-        }
-        debug << "]";
-        for (const WatchClient &client : e.m_clients) {
-            debug << "\n    by " << (client.instance ? client.instance->objectName() : QString()) << " ("
-                  << client.count << " times)" << (client.stopped ? ", stopped" : "");
-        }
-        if (!e.m_entries.isEmpty()) {
-            debug << "\n    dependent entries:";
-            for (const WatchEntry *sub : e.m_entries) {
-                debug << "\n      " << static_cast<const void *>(sub) << " " << sub->path << " "
-                      << (sub->m_status == WatchEntry::NonExistent ? "NonExistent" : "EXISTS this is an ERROR!");
-            }
         }
     }
 }

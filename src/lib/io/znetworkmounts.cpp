@@ -1,12 +1,11 @@
 #include "znetworkmounts.h"
+#include "znetworkmounts_p.h"
 #include "zprocesswide_p.h"
 
 #include <QtCore/qfileinfo.h>
 #include <QtCore/qglobalstatic.h>
 #include <QtCore/qhash.h>
 #include <QtCore/qmetaobject.h>
-#include <QtCore/qsettings.h>
-#include <QtCore/qstandardpaths.h>
 
 
 namespace
@@ -69,16 +68,15 @@ ZNetworkMounts *ZNetworkMounts::self()
 }
 
 ZNetworkMounts::ZNetworkMounts()
-    : m_settings(new QSettings(QStandardPaths::writableLocation(QStandardPaths::ConfigLocation)
-                                   + QLatin1String("/network_mounts"),
-                               QSettings::IniFormat, this))
+    : d_ptr(std::make_unique<ZNetworkMountsPrivate>(this))
 {
+    Q_D(ZNetworkMounts);
     for (ZNetworkMountsType type : storedTypes) {
         const QString key = typeKey(type);
-        const QStringList stored = m_settings->value(key).toStringList();
+        const QStringList stored = d->m_settings->value(key).toStringList();
         const QStringList normalised = withTrailingSlashes(stored);
         if (normalised != stored) {
-            m_settings->setValue(key, normalised);
+            d->m_settings->setValue(key, normalised);
         }
     }
 }
@@ -87,46 +85,53 @@ ZNetworkMounts::~ZNetworkMounts() = default;
 
 bool ZNetworkMounts::isEnabled() const
 {
-    return m_settings->value(QStringLiteral("EnableOptimizations"), false).toBool();
+    Q_D(const ZNetworkMounts);
+    return d->m_settings->value(QStringLiteral("EnableOptimizations"), false).toBool();
 }
 
 void ZNetworkMounts::setEnabled(bool value)
 {
-    m_settings->setValue(QStringLiteral("EnableOptimizations"), value);
+    Q_D(ZNetworkMounts);
+    d->m_settings->setValue(QStringLiteral("EnableOptimizations"), value);
 }
 
 bool ZNetworkMounts::isOptionEnabled(ZNetworkMountOption option, bool defaultValue) const
 {
-    return m_settings->value(optionKey(option), defaultValue).toBool();
+    Q_D(const ZNetworkMounts);
+    return d->m_settings->value(optionKey(option), defaultValue).toBool();
 }
 
 void ZNetworkMounts::setOption(ZNetworkMountOption option, bool value)
 {
-    m_settings->setValue(optionKey(option), value);
+    Q_D(ZNetworkMounts);
+    d->m_settings->setValue(optionKey(option), value);
 }
 
 QStringList ZNetworkMounts::paths(ZNetworkMountsType type) const
 {
+    Q_D(const ZNetworkMounts);
     if (type != Any) {
-        return m_settings->value(typeKey(type)).toStringList();
+        return d->m_settings->value(typeKey(type)).toStringList();
     }
     QStringList all;
     for (ZNetworkMountsType stored : storedTypes) {
-        all += m_settings->value(typeKey(stored)).toStringList();
+        all += d->m_settings->value(typeKey(stored)).toStringList();
     }
     return all;
 }
 
 void ZNetworkMounts::setPaths(const QStringList &paths, ZNetworkMountsType type)
 {
-    m_settings->setValue(typeKey(type), withTrailingSlashes(paths));
+    Q_D(ZNetworkMounts);
+    d->m_settings->setValue(typeKey(type), withTrailingSlashes(paths));
 }
 
 void ZNetworkMounts::addPath(const QString &path, ZNetworkMountsType type)
 {
-    QStringList list = m_settings->value(typeKey(type)).toStringList();
+    Q_D(ZNetworkMounts);
+    QStringList list = d->m_settings->value(typeKey(type)).toStringList();
     list.append(withTrailingSlash(path));
-    m_settings->setValue(typeKey(type), list);
+    d->m_settings->setValue(typeKey(type), list);
 }
 
 bool ZNetworkMounts::isSlowPath(const QString &path, ZNetworkMountsType type)
@@ -198,5 +203,6 @@ void ZNetworkMounts::clearCache()
 
 void ZNetworkMounts::sync()
 {
-    m_settings->sync();
+    Q_D(ZNetworkMounts);
+    d->m_settings->sync();
 }

@@ -6,7 +6,9 @@
 #include <QtCore/qobject.h>
 #include <QtCore/qstringlist.h>
 
-class QSettings;
+#include <memory>
+
+class ZNetworkMountsPrivate;
 
 /**
  * The user's settings about network mounts: which path prefixes are NFS or
@@ -112,7 +114,8 @@ private:
     ZNetworkMounts();
     Q_DISABLE_COPY(ZNetworkMounts)
 
-    QSettings *m_settings;
+    const std::unique_ptr<ZNetworkMountsPrivate> d_ptr;
+    Q_DECLARE_PRIVATE(ZNetworkMounts)
 };
 
 #endif
