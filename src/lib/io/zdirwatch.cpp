@@ -1,6 +1,6 @@
 #include "zdirwatch.h"
 #include "zdirwatch_p.h"
-#include "zprocesswide_p.h"
+#include "zprocesswide.h"
 
 #include "zcommons_logging.h"
 

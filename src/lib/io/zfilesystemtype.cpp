@@ -1,10 +1,10 @@
 #include "zfilesystemtype.h"
 #include "znetworkmounts.h"
+#include "zeintr.h"
 
 #include <QtCore/qcoreapplication.h>
 #include <QtCore/qfile.h>
 
-#include <cerrno>
 #include <sys/vfs.h>
 
 namespace
@@ -49,11 +49,7 @@ ZFileSystemType::Type ZFileSystemType::fileSystemType(const QString &path)
     }
     const QByteArray native = QFile::encodeName(path);
     struct statfs buf;
-    int result;
-    do {
-        result = ::statfs(native.constData(), &buf);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
+    if (zRetryOnEintr([&] { return ::statfs(native.constData(), &buf); }) != 0) {
         return TypeUnknown;
     }
     // f_type is signed on some ABIs; the magic numbers are 32-bit patterns.

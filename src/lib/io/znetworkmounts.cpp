@@ -1,9 +1,8 @@
 #include "znetworkmounts.h"
 #include "znetworkmounts_p.h"
-#include "zprocesswide_p.h"
+#include "zprocesswide.h"
 
 #include <QtCore/qfileinfo.h>
-#include <QtCore/qglobalstatic.h>
 #include <QtCore/qhash.h>
 #include <QtCore/qmetaobject.h>
 
@@ -12,7 +11,12 @@ namespace
 {
 // The resolved forms of the paths that canonicalSymlinkPath() has seen.
 using SymlinkCache = QHash<QString, QString>;
-Q_GLOBAL_STATIC(SymlinkCache, s_symlinkCache)
+
+// Null once the process has destroyed it at exit.
+SymlinkCache *symlinkCache()
+{
+    return ZProcessWide<SymlinkCache>::instance([] { return new SymlinkCache; });
+}
 
 QString withTrailingSlash(const QString &path)
 {
@@ -147,7 +151,7 @@ bool ZNetworkMounts::isOptionEnabledForPath(const QString &path, ZNetworkMountOp
 QString ZNetworkMounts::canonicalSymlinkPath(const QString &path)
 {
     const bool useCache = isOptionEnabled(SymlinkPathsUseCache, true);
-    SymlinkCache *cache = useCache ? s_symlinkCache() : nullptr;
+    SymlinkCache *cache = useCache ? symlinkCache() : nullptr;
     const auto remember = [cache, &path](const QString &result) -> QString {
         if (cache) {
             cache->insert(path, result);
@@ -196,8 +200,9 @@ QString ZNetworkMounts::canonicalSymlinkPath(const QString &path)
 
 void ZNetworkMounts::clearCache()
 {
-    if (!s_symlinkCache.isDestroyed()) {
-        s_symlinkCache()->clear();
+    // A cache not made yet holds nothing to clear.
+    if (ZProcessWide<SymlinkCache>::isAlive()) {
+        symlinkCache()->clear();
     }
 }
 
