@@ -71,6 +71,17 @@ private:
         return names;
     }
 
+    static QStringList startingWith(const QStringList &words, const QString &prefix)
+    {
+        QStringList result;
+        for (const QString &word : words) {
+            if (word.startsWith(prefix)) {
+                result.append(word);
+            }
+        }
+        return result;
+    }
+
     static QStringList sorted(QStringList list)
     {
         std::sort(list.begin(), list.end());
@@ -253,12 +264,7 @@ private Q_SLOTS:
     void completionOffersEveryCommand()
     {
         QFETCH(QString, typed);
-        QStringList expected;
-        for (const QString &command : listed({}, QStringLiteral("Commands:"))) {
-            if (command.startsWith(typed)) {
-                expected.append(command);
-            }
-        }
+        const QStringList expected = startingWith(listed({}, QStringLiteral("Commands:")), typed);
         QVERIFY(!expected.isEmpty());
         QCOMPARE(complete({ QStringLiteral("zcommons"), typed }), sorted(expected));
         if (QByteArray(QTest::currentDataTag()).startsWith("help")) {
@@ -298,15 +304,10 @@ private Q_SLOTS:
         QFETCH(QStringList, command);
         QFETCH(QStringList, before);
         QFETCH(QString, typed);
-        QStringList expected = helpOptions(command);
-        QVERIFY(expected.contains(QLatin1String("--help")));
-        expected.erase(std::remove_if(expected.begin(), expected.end(),
-                                      [&](const QString &option) {
-                                          return !option.startsWith(typed);
-                                      }),
-                       expected.end());
+        const QStringList options = helpOptions(command);
+        QVERIFY(options.contains(QLatin1String("--help")));
         QCOMPARE(complete(QStringList{ QStringLiteral("zcommons") } + command + before + QStringList{ typed }),
-                 sorted(expected));
+                 sorted(startingWith(options, typed)));
     }
 
     // Values of options and arguments: files and directories where the
