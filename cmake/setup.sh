@@ -4,9 +4,10 @@
 # Packages needed to build the library and run its tests.
 # lsof, procps (ps, free) and python3 are the peers the process and system
 # information tests compare with; bash and dash are the shells the
-# shell-quoting tests run their output through.
+# shell-quoting tests run their output through; bash also runs the tool's
+# completion and man-db renders its manual page in their test.
 ZW6_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-l10n-tools qt6-translations-l10n doxygen
-    lsof procps python3 bash dash)
+    lsof procps python3 bash dash man-db)
 # The QML plug-in, its tests (a QML engine, qmllint, qmltestrunner with its
 # Qt Quick test cases) and its example.
 ZW6_PACKAGES+=(qt6-declarative-dev qt6-declarative-dev-tools qml6-module-qtqml qml6-module-qtqml-models

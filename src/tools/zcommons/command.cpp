@@ -187,6 +187,11 @@ void Tool::setUpParser(const Command &command, QCommandLineParser &parser)
     }
 }
 
+QCommandLineOption Tool::commandHelpOption()
+{
+    return helpOption();
+}
+
 QList<ExitStatus> Tool::exitStatuses(const Command &command)
 {
     QList<ExitStatus> statuses = command.exitStatuses;

@@ -65,6 +65,8 @@ const Command *findCommand(const QString &name);
 // Sets @p parser up for @p command: its description, options, arguments and
 // the --help option.
 void setUpParser(const Command &command, QCommandLineParser &parser);
+// The -h, --help option that every command has besides those of its usage.
+QCommandLineOption commandHelpOption();
 // All exit statuses of @p command, 0 and 1 included, in ascending order.
 QList<ExitStatus> exitStatuses(const Command &command);
 // Runs @p command with @p arguments (its full name first, "zcommons format

@@ -120,6 +120,9 @@ QString Tool::toolHelpText()
     return Tool::parserHelp(parser, QStringLiteral("zcommons"));
 }
 
+// The generator of the manual page and completion builds this file without
+// main(), for the tool's own help and its help command.
+#ifndef ZCOMMONS_TOOL_NO_MAIN
 int main(int argc, char **argv)
 {
     Tool::checkStandardStreams();
@@ -143,3 +146,4 @@ int main(int argc, char **argv)
 
     return Tool::finish(run(rawArguments));
 }
+#endif
