@@ -73,13 +73,17 @@ bool lowerWatchBudget(int watches)
     return true;
 }
 
-QStringList s_warnings;
+QStringList &keptWarnings()
+{
+    static QStringList list;
+    return list;
+}
 QtMessageHandler s_previous = nullptr;
 
 void keepWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtWarningMsg && context.category && qstrcmp(context.category, "zw.commons.zdirwatch") == 0) {
-        s_warnings.append(message);
+        keptWarnings().append(message);
     }
     s_previous(type, context, message);
 }
@@ -139,9 +143,9 @@ int runLimit(const QString &dir, int budget)
         std::fprintf(stderr, "missing events; got:\n%s\n", qPrintable(recorder.events.join(QLatin1Char('\n'))));
         ++failures;
     }
-    if (s_warnings.size() != 1 || !s_warnings.first().contains(QLatin1String("inotify watch limit"))) {
+    if (keptWarnings().size() != 1 || !keptWarnings().first().contains(QLatin1String("inotify watch limit"))) {
         std::fprintf(stderr, "expected one warning about the limit, got:\n%s\n",
-                     qPrintable(s_warnings.join(QLatin1Char('\n'))));
+                     qPrintable(keptWarnings().join(QLatin1Char('\n'))));
         ++failures;
     }
     if (!listing.contains(QLatin1String("using Stat")) || !listing.contains(QLatin1String("using QFSWatch"))) {

@@ -28,13 +28,17 @@ namespace
 constexpr int eventTimeout = 20000; // generous: 2-core machines under sanitizers
 
 // Messages of the watcher's category, for the tests that read them.
-QStringList s_messages;
+QStringList &recordedMessages()
+{
+    static QStringList list;
+    return list;
+}
 QtMessageHandler s_previousHandler = nullptr;
 
 void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (context.category && qstrcmp(context.category, "zw.commons.zdirwatch") == 0) {
-        s_messages.append(message);
+        recordedMessages().append(message);
         if (type == QtDebugMsg) {
             return;
         }
@@ -145,7 +149,7 @@ void ZDirWatchTest::init()
     QVERIFY(m_dir->isValid());
     // Removing the previous test's watches is finished by the event loop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    s_messages.clear();
+    recordedMessages().clear();
 }
 
 namespace
@@ -229,7 +233,7 @@ void ZDirWatchTest::pollIntervalFromEnvironment()
     QVERIFY(finished);
 
     const QString expected = QStringLiteral(" Setup Stat (freq %1) for \"%2\"").arg(interval).arg(file);
-    QVERIFY2(s_messages.contains(expected), qPrintable(s_messages.join(QLatin1Char('\n'))));
+    QVERIFY2(recordedMessages().contains(expected), qPrintable(recordedMessages().join(QLatin1Char('\n'))));
 }
 
 void ZDirWatchTest::nfsPathsArePolled()
@@ -289,7 +293,7 @@ void ZDirWatchTest::pollFrequencyFollowsFastestEntry()
                                 // The last watch leaves: back to the idle frequency.
                                 QStringLiteral("Poll Freq now 3600000 msec") };
     QStringList seen;
-    for (const QString &message : std::as_const(s_messages)) {
+    for (const QString &message : std::as_const(recordedMessages())) {
         if (message.contains(QLatin1String("Poll Freq"))) {
             seen.append(message);
         }
@@ -321,9 +325,9 @@ void ZDirWatchTest::verboseByApplicationName()
     });
     QCoreApplication::setApplicationName(saved);
     QVERIFY(finished);
-    const bool seen = !s_messages.filter(QStringLiteral("Added already watched Entry")).isEmpty();
+    const bool seen = !recordedMessages().filter(QStringLiteral("Added already watched Entry")).isEmpty();
     QCOMPARE(seen, verbose);
-    const bool added = !s_messages.filter(QRegularExpression(QStringLiteral("^Added File "))).isEmpty();
+    const bool added = !recordedMessages().filter(QRegularExpression(QStringLiteral("^Added File "))).isEmpty();
     QCOMPARE(added, verbose);
 }
 
