@@ -97,9 +97,18 @@ inline QString exactPattern(const QString &text)
     return QRegularExpression::anchoredPattern(QRegularExpression::escape(text));
 }
 
+// Whether @p text matches the regular expression @p pattern. The patterns of
+// the tests are made at run time (table columns, filled-in placeholders), so
+// each is compiled where it is used.
+inline bool matchesPattern(const QString &text, const QString &pattern)
+{
+    const QRegularExpression expression(pattern);
+    return expression.match(text).hasMatch();
+}
+
 // Checks that @p text matches the regular expression @p pattern, showing the text when not.
 #define ZW6_VERIFY_MATCH(text, pattern) \
-    QVERIFY2(QRegularExpression(pattern).match(text).hasMatch(), \
+    QVERIFY2(matchesPattern(text, pattern), \
              qPrintable(QStringLiteral("expected to match: %1\ngot: %2").arg(pattern, text)))
 
 // Checks that @p run ended with exit status @p status, its standard output

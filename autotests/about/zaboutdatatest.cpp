@@ -32,17 +32,22 @@ CliResult runCli(const QStringList &arguments)
     result.err = QString::fromLocal8Bit(process.readAllStandardError());
     return result;
 }
-QStringList capturedWarnings;
 
-// Runs @p function and keeps the warnings it logs in capturedWarnings.
+QStringList &capturedWarnings()
+{
+    static QStringList list;
+    return list;
+}
+
+// Runs @p function and keeps the warnings it logs in capturedWarnings().
 template<typename Function>
 auto capturingWarnings(Function function)
 {
-    capturedWarnings.clear();
+    capturedWarnings().clear();
     const QtMessageHandler previous
         = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
               if (type == QtWarningMsg) {
-                  capturedWarnings.append(message);
+                  capturedWarnings().append(message);
               }
           });
     auto result = function();
@@ -138,7 +143,7 @@ void ZAboutDataTest::fullConstructorDerivations()
     QCOMPARE(data.homepage(), homePage);
     QCOMPARE(data.bugAddress(), QStringLiteral("bugs@example.org"));
     QCOMPARE(data.licenses().size(), 1);
-    QCOMPARE(data.licenses().first().key(), ZAboutLicense::GPL_V3);
+    QCOMPARE(data.licenses().constFirst().key(), ZAboutLicense::GPL_V3);
 }
 
 void ZAboutDataTest::shortConstructor()
@@ -152,7 +157,7 @@ void ZAboutDataTest::shortConstructor()
     QCOMPARE(data.desktopFileName(), QStringLiteral("org.zavo.tool"));
     QCOMPARE(data.bugAddress(), QStringLiteral("submit@bugs.zavo.org"));
     QCOMPARE(data.licenses().size(), 1);
-    QCOMPARE(data.licenses().first().key(), ZAboutLicense::Unknown);
+    QCOMPARE(data.licenses().constFirst().key(), ZAboutLicense::Unknown);
     QVERIFY(data.programLogo().isNull());
     QVERIFY(!data.customAuthorTextEnabled());
 
@@ -413,7 +418,7 @@ void ZAboutDataTest::applicationDataFromApplication()
     const ZAboutData data = capturingWarnings([] {
         return ZAboutData::applicationData();
     });
-    QCOMPARE(capturedWarnings, QStringList());
+    QCOMPARE(capturedWarnings(), QStringList());
     QVERIFY(ZAboutData::applicationDataPointer());
     QCOMPARE(data.componentName(), QStringLiteral("fromapp"));
     QCOMPARE(data.version(), QStringLiteral("0.9"));
@@ -431,7 +436,7 @@ void ZAboutDataTest::applicationDataFromApplication()
     capturingWarnings([] {
         return ZAboutData::applicationData();
     });
-    QCOMPARE(capturedWarnings,
+    QCOMPARE(capturedWarnings(),
              QStringList({ QStringLiteral("QCoreApplication::applicationName \"suite/fromapp\" is out-of-sync with "
                                           "ZAboutData::applicationData().componentName \"fromapp\""),
                            QStringLiteral("QCoreApplication::organizationDomain \"example.com\" is out-of-sync with "
@@ -460,7 +465,7 @@ void ZAboutDataTest::applicationDataRoundTrip()
     ZAboutData copy = capturingWarnings([] {
         return ZAboutData::applicationData();
     });
-    QCOMPARE(capturedWarnings, QStringList());
+    QCOMPARE(capturedWarnings(), QStringList());
     QCOMPARE(copy.componentName(), QStringLiteral("roundtrip"));
     QVERIFY(copy.licenses().at(0).text().startsWith(QStringLiteral("(c) RT\n\n")));
 

@@ -20,9 +20,12 @@
 
 namespace
 {
-const QString noTermsText = QStringLiteral("No licensing terms for this program have been specified.\n"
-                                           "Please check the documentation or the source for any\n"
-                                           "licensing terms.\n");
+QString noTermsText()
+{
+    return QStringLiteral("No licensing terms for this program have been specified.\n"
+                          "Please check the documentation or the source for any\n"
+                          "licensing terms.\n");
+}
 
 QString publishedText(const QString &fileName)
 {
@@ -244,7 +247,7 @@ void ZAboutRecordsTest::unknownKeywordIsCustomWithoutTerms()
     QCOMPARE(license.name(ZAboutLicense::ShortName), QStringLiteral("Custom"));
     QCOMPARE(license.name(ZAboutLicense::FullName), QStringLiteral("Custom"));
     QVERIFY(license.spdx().isNull());
-    QCOMPARE(license.text(), noTermsText);
+    QCOMPARE(license.text(), noTermsText());
 }
 
 void ZAboutRecordsTest::knownLicenseTexts_data()
@@ -299,7 +302,7 @@ void ZAboutRecordsTest::defaultLicense()
     QCOMPARE(license.name(ZAboutLicense::ShortName), QStringLiteral("Not specified"));
     QCOMPARE(license.name(ZAboutLicense::FullName), QStringLiteral("Not specified"));
     QVERIFY(license.spdx().isNull());
-    QCOMPARE(license.text(), noTermsText);
+    QCOMPARE(license.text(), noTermsText());
 }
 
 void ZAboutRecordsTest::invalidNameFormat()

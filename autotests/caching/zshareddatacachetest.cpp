@@ -954,7 +954,7 @@ void ZSharedDataCacheTest::refusedNames()
     QByteArray value;
     QVERIFY(cache.find(QStringLiteral("key"), &value));
     QCOMPARE(value, QByteArrayLiteral("value"));
-    QCOMPARE(QFileInfo(outside).exists() ? QFileInfo(outside).size() : -1, sizeBefore);
+    QCOMPARE(QFileInfo::exists(outside) ? QFileInfo(outside).size() : -1, sizeBefore);
     QVERIFY(ZSharedDataCache::fileName(cacheName).isEmpty());
     QVERIFY(!ZSharedDataCache::exists(cacheName));
 

@@ -25,12 +25,15 @@
 
 namespace
 {
-const QString AppName = QStringLiteral("zautosavefiletest");
+QString appName()
+{
+    return QStringLiteral("zautosavefiletest");
+}
 
 QString staleDirectory()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1String("/stalefiles/")
-        + AppName;
+        + appName();
 }
 
 // Document names whose encoded form alone is longer than a file name may be.
@@ -104,7 +107,7 @@ public:
     bool start(const QString &url, int size)
     {
         m_process.setProgram(QStringLiteral(AUTOSAVE_HELPER));
-        m_process.setArguments({ AppName, url, QString::number(size) });
+        m_process.setArguments({ appName(), url, QString::number(size) });
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
         if (!m_process.waitForStarted(30000)) {
@@ -122,7 +125,7 @@ public:
     bool recover(const QString &url)
     {
         m_process.setProgram(QStringLiteral(AUTOSAVE_HELPER));
-        m_process.setArguments({ AppName, url, QStringLiteral("recover") });
+        m_process.setArguments({ appName(), url, QStringLiteral("recover") });
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
         return m_process.waitForStarted(30000);
@@ -173,7 +176,7 @@ private Q_SLOTS:
         qputenv("XDG_DATA_DIRS", QFile::encodeName(m_home.filePath(QStringLiteral("system"))));
         qputenv("ZW6_TEST_MODE", "1");
         QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setApplicationName(AppName);
+        QCoreApplication::setApplicationName(appName());
         QVERIFY(staleDirectory().startsWith(m_home.path()));
     }
 
@@ -236,7 +239,8 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(file.fileName()).absolutePath(), staleDirectory());
         const QString name = QFileInfo(file.fileName()).fileName();
         const QString j = name.right(8);
-        QVERIFY2(QRegularExpression(QStringLiteral("^[0-9A-Za-z]{8}$")).match(j).hasMatch(), qPrintable(name));
+        static const QRegularExpression randomPart(QStringLiteral("^[0-9A-Za-z]{8}$"));
+        QVERIFY2(randomPart.match(j).hasMatch(), qPrintable(name));
         QCOMPARE(name, f + j.right(3) + s + QLatin1Char('_') + d + j);
         QVERIFY(QFile::exists(file.fileName() + QLatin1String(".lock")));
 
@@ -383,7 +387,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(staleDirectory()));
         QFile stale(staleDirectory() + QLatin1Char('/') + name);
         QVERIFY(stale.open(QIODevice::WriteOnly));
-        const StaleList list(ZAutoSaveFile::allStaleFiles(AppName));
+        const StaleList list(ZAutoSaveFile::allStaleFiles(appName()));
         QCOMPARE(list.files.size(), 1);
         const QUrl rebuilt = list.files.first()->managedFile();
         QVERIFY(rebuilt.isValid());
@@ -740,7 +744,7 @@ private Q_SLOTS:
             qputenv("XDG_DATA_DIRS", dataDirs);
         });
         qputenv("XDG_DATA_DIRS", dataDirs + ':' + QFile::encodeName(location));
-        const QString sharedStale = location + QLatin1String("/stalefiles/") + AppName;
+        const QString sharedStale = location + QLatin1String("/stalefiles/") + appName();
 
         const QString victim = m_home.filePath(QStringLiteral(".bashrc"));
         const QByteArray victimContents("export PATH=/usr/bin\n");

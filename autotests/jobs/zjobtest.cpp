@@ -175,16 +175,21 @@ class MessageCapture
 public:
     MessageCapture()
     {
-        s_messages.clear();
+        captured().clear();
         m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-            s_messages << text;
+            captured() << text;
         });
     }
     ~MessageCapture() { qInstallMessageHandler(m_previous); }
-    QStringList messages() const { return s_messages; }
+    QStringList messages() const { return captured(); }
 
 private:
-    static inline QStringList s_messages;
+    static QStringList &captured()
+    {
+        static QStringList messages;
+        return messages;
+    }
+
     QtMessageHandler m_previous;
 };
 
@@ -495,28 +500,20 @@ void ZJobTest::suspendResume()
 void ZJobTest::destroyRunningJob()
 {
     auto *job = new TestJob;
-    int finished = 0;
-    int result = 0;
-    connect(job, &ZJob::finished, this, [&] {
-        ++finished;
-    });
-    connect(job, &ZJob::result, this, [&] {
-        ++result;
-    });
+    QSignalSpy finished(job, &ZJob::finished);
+    QSignalSpy result(job, &ZJob::result);
     job->start();
     delete job;
-    QCOMPARE(finished, 1);
-    QCOMPARE(result, 0);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(result.count(), 0);
 
     // A finished job emits nothing more when destroyed.
     auto *done = new TestJob(TestJob::InStart);
     done->setAutoDelete(false);
     done->start();
-    connect(done, &ZJob::finished, this, [&] {
-        ++finished;
-    });
+    QSignalSpy finishedAgain(done, &ZJob::finished);
     delete done;
-    QCOMPARE(finished, 1);
+    QCOMPARE(finishedAgain.count(), 0);
 }
 
 void ZJobTest::amounts_data()
@@ -638,21 +635,19 @@ void ZJobTest::speedReset()
     QVERIFY(!timer->isActive());
 }
 
-namespace
-{
-QtMessageHandler previousHandler = nullptr;
-QByteArray lastCategory;
-QLoggingCategory::CategoryFilter previousFilter = nullptr;
-QHash<QByteArray, QString> levels;
-} // namespace
-
 void ZJobTest::warningsGoToTheLibraryCategory()
 {
+    // Shared with the handler and the filter below, which capture nothing.
+    static QByteArray lastCategory;
+    static QLoggingCategory::CategoryFilter previousFilter = nullptr;
+    static QHash<QByteArray, QString> levels;
+
     // Warnings use "zw.commons", which is enabled from info on by default.
     TestJob job;
-    previousHandler = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &) {
-        lastCategory = context.category;
-    });
+    const QtMessageHandler previousHandler
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &) {
+              lastCategory = context.category;
+          });
     job.setProcessedAmount(ZJob::UnitsCount, 1);
     qInstallMessageHandler(previousHandler);
     QCOMPARE(lastCategory, QByteArray("zw.commons"));

@@ -16,7 +16,10 @@ extern const QStaticPlugin qt_static_plugin_StaticNoMeta();
 
 namespace
 {
-const QString directory = QStringLiteral("zw6test/parts");
+QString partsDirectory()
+{
+    return QStringLiteral("zw6test/parts");
+}
 
 QStringList ids(const QList<ZPluginMetaData> &plugins)
 {
@@ -76,11 +79,11 @@ private Q_SLOTS:
     {
         QStandardPaths::setTestModeEnabled(true);
         // Registered in reverse order, and "b" twice: the second one stays.
-        zRegisterStaticPluginFunction(QStringLiteral("b"), directory, qt_static_plugin_StaticNoMeta());
-        zRegisterStaticPluginFunction(QStringLiteral("b"), directory, qt_static_plugin_StaticPlain());
-        zRegisterStaticPluginFunction(QStringLiteral("a"), directory, qt_static_plugin_StaticFactory());
-        zRegisterStaticPluginFunction(QStringLiteral("beta"), directory, qt_static_plugin_StaticPlain());
-        zRegisterStaticPluginFunction(QStringLiteral("nometa"), directory, qt_static_plugin_StaticNoMeta());
+        zRegisterStaticPluginFunction(QStringLiteral("b"), partsDirectory(), qt_static_plugin_StaticNoMeta());
+        zRegisterStaticPluginFunction(QStringLiteral("b"), partsDirectory(), qt_static_plugin_StaticPlain());
+        zRegisterStaticPluginFunction(QStringLiteral("a"), partsDirectory(), qt_static_plugin_StaticFactory());
+        zRegisterStaticPluginFunction(QStringLiteral("beta"), partsDirectory(), qt_static_plugin_StaticPlain());
+        zRegisterStaticPluginFunction(QStringLiteral("nometa"), partsDirectory(), qt_static_plugin_StaticNoMeta());
         zRegisterStaticPluginFunction(QStringLiteral("elsewhere"), QStringLiteral("zw6test/other"),
                                       qt_static_plugin_StaticPlain());
     }
@@ -116,7 +119,7 @@ private Q_SLOTS:
     void staticPluginsFirstThenFiles()
     {
         LogRecorder log;
-        const QList<ZPluginMetaData> plugins = ZPluginMetaData::findPlugins(directory);
+        const QList<ZPluginMetaData> plugins = ZPluginMetaData::findPlugins(partsDirectory());
         const QStringList found = ids(plugins);
         // Statics in id order ("nometa" has no document), then the files.
         QCOMPARE(found.mid(0, 3), QStringList({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("beta") }));
@@ -157,7 +160,7 @@ private Q_SLOTS:
         const QString alpha = QStringLiteral("libplugins_zw6test_parts_alpha");
         const QString plain = QStringLiteral("libplugins_zw6test_parts_plain");
         const QString gamma = QStringLiteral("libplugins_zw6test_other_gamma");
-        QTest::newRow("directory") << directory << QStringList({ QStringLiteral("beta"), alpha, plain });
+        QTest::newRow("directory") << partsDirectory() << QStringList({ QStringLiteral("beta"), alpha, plain });
         QTest::newRow("trailing slash") << QStringLiteral("zw6test/parts/")
                                         << QStringList({ QStringLiteral("beta"), alpha, plain });
         QTest::newRow("other directory") << QStringLiteral("zw6test/other") << QStringList({ gamma });
@@ -182,7 +185,7 @@ private Q_SLOTS:
     void allowEmptyMetaData()
     {
         const QList<ZPluginMetaData> plugins
-            = ZPluginMetaData::findPlugins(directory, {}, ZPluginMetaData::AllowEmptyMetaData);
+            = ZPluginMetaData::findPlugins(partsDirectory(), {}, ZPluginMetaData::AllowEmptyMetaData);
         const QStringList found = ids(plugins);
         QCOMPARE(found.mid(0, 4),
                  QStringList(
@@ -202,7 +205,7 @@ private Q_SLOTS:
         const QString firstBeta = lib1(QStringLiteral("zw6test/parts/beta.so"));
         QStringList offered;
         const QList<ZPluginMetaData> plugins
-            = ZPluginMetaData::findPlugins(directory, [&](const ZPluginMetaData &plugin) {
+            = ZPluginMetaData::findPlugins(partsDirectory(), [&](const ZPluginMetaData &plugin) {
                   offered.append(plugin.fileName());
                   return !plugin.isStaticPlugin() && plugin.fileName() != firstBeta;
               });
@@ -221,7 +224,7 @@ private Q_SLOTS:
         const auto options = ZPluginMetaData::CacheMetaData;
         const QString path = lib1(QStringLiteral("zw6test/parts/beta.so"));
         const auto betaName = [&](ZPluginMetaData::ZPluginMetaDataOptions searchOptions) {
-            const QList<ZPluginMetaData> plugins = ZPluginMetaData::findPlugins(directory, {}, searchOptions);
+            const QList<ZPluginMetaData> plugins = ZPluginMetaData::findPlugins(partsDirectory(), {}, searchOptions);
             for (const ZPluginMetaData &plugin : plugins) {
                 if (plugin.fileName() == path) {
                     return plugin.name();
@@ -232,9 +235,9 @@ private Q_SLOTS:
 
         const QDateTime past = QDateTime::currentDateTime().addSecs(-3600);
         QVERIFY(setModified(path, past));
-        const QList<ZPluginMetaData> first = ZPluginMetaData::findPlugins(directory, {}, options);
+        const QList<ZPluginMetaData> first = ZPluginMetaData::findPlugins(partsDirectory(), {}, options);
         QCOMPARE(betaName(options), QStringLiteral("Beta"));
-        QCOMPARE(ZPluginMetaData::findPlugins(directory, {}, options), first);
+        QCOMPARE(ZPluginMetaData::findPlugins(partsDirectory(), {}, options), first);
 
         // New content with the old time: the cache answers, an uncached search reads the file.
         QVERIFY(replaceWith(QStringLiteral("other/beta.so"), path));
@@ -248,7 +251,7 @@ private Q_SLOTS:
 
         // Records read with other options do not answer for a search that admits more.
         const QList<ZPluginMetaData> allowing
-            = ZPluginMetaData::findPlugins(directory, {}, options | ZPluginMetaData::AllowEmptyMetaData);
+            = ZPluginMetaData::findPlugins(partsDirectory(), {}, options | ZPluginMetaData::AllowEmptyMetaData);
         const ZPluginMetaData *nometa = nullptr;
         for (const ZPluginMetaData &plugin : allowing) {
             if (!plugin.isStaticPlugin() && plugin.pluginId() == QLatin1String("nometa")) {
@@ -286,10 +289,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("directory");
         QTest::addColumn<QString>("id");
-        QTest::newRow("dot-dot") << directory << "../parts/beta";
+        QTest::newRow("dot-dot") << partsDirectory() << "../parts/beta";
         QTest::newRow("slash") << "zw6test"
                                << "parts/beta";
-        QTest::newRow("dot-dot without slash") << directory << "..beta";
+        QTest::newRow("dot-dot without slash") << partsDirectory() << "..beta";
     }
 
     void findPluginByIdTakesPlainNames()
@@ -310,7 +313,8 @@ private Q_SLOTS:
         QFETCH(bool, valid);
 
         const ZPluginMetaData md = ZPluginMetaData::findPluginById(
-            directory, id, ZPluginMetaData::ZPluginMetaDataOptions(ZPluginMetaData::ZPluginMetaDataOption(options)));
+            partsDirectory(), id,
+            ZPluginMetaData::ZPluginMetaDataOptions(ZPluginMetaData::ZPluginMetaDataOption(options)));
         QCOMPARE(md.isValid(), valid);
         QCOMPARE(md.isStaticPlugin(), isStatic);
         const QString expectedFile = isStatic || fileName.isEmpty() ? fileName : m_root->filePath(fileName);

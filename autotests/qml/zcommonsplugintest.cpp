@@ -30,8 +30,15 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-const QString moduleDir = QStringLiteral(ZW6_INSTALLED_QML_DIR "/org/zavo/commons");
-const QString pluginFile = u"libqml_org_zavo_commons_zcommonsplugin.so"_s;
+QString moduleDir()
+{
+    return QStringLiteral(ZW6_INSTALLED_QML_DIR "/org/zavo/commons");
+}
+
+QString pluginFile()
+{
+    return u"libqml_org_zavo_commons_zcommonsplugin.so"_s;
+}
 
 QByteArray readAll(const QString &path)
 {
@@ -143,7 +150,7 @@ private Q_SLOTS:
 void ZCommonsPluginTest::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
-    QVERIFY2(QFileInfo::exists(moduleDir + u'/' + pluginFile), qPrintable(moduleDir));
+    QVERIFY2(QFileInfo::exists(moduleDir() + u'/' + pluginFile()), qPrintable(moduleDir()));
     QCOMPARE(qEnvironmentVariable("QML_IMPORT_PATH"), QStringLiteral(ZW6_INSTALLED_QML_DIR));
 }
 
@@ -156,7 +163,7 @@ void ZCommonsPluginTest::moduleDefinition()
                                 "typeinfo zcommonsplugin.qmltypes\n"
                                 "prefer :/qt/qml/org/zavo/commons/\n"
                                 "\n";
-    QCOMPARE(readAll(moduleDir + u"/qmldir"_s), expected);
+    QCOMPARE(readAll(moduleDir() + u"/qmldir"_s), expected);
 }
 
 void ZCommonsPluginTest::loadsFromPrefix()
@@ -167,12 +174,12 @@ void ZCommonsPluginTest::loadsFromPrefix()
     QCOMPARE(object->property("text").toString(), ZFormat().formatByteSize(2048));
 
     // The engine took the plug-in from the prefix, not from the build tree.
-    QCOMPARE(QFileInfo(mappedPath(pluginFile)).canonicalFilePath(),
-             QFileInfo(moduleDir + u'/' + pluginFile).canonicalFilePath());
+    QCOMPARE(QFileInfo(mappedPath(pluginFile())).canonicalFilePath(),
+             QFileInfo(moduleDir() + u'/' + pluginFile()).canonicalFilePath());
     // The plug-in carries the same module definition in its resources.
-    QCOMPARE(readAll(u":/qt/qml/org/zavo/commons/qmldir"_s), readAll(moduleDir + u"/qmldir"_s));
+    QCOMPARE(readAll(u":/qt/qml/org/zavo/commons/qmldir"_s), readAll(moduleDir() + u"/qmldir"_s));
 
-    QPluginLoader loader(moduleDir + u'/' + pluginFile);
+    QPluginLoader loader(moduleDir() + u'/' + pluginFile());
     const QJsonObject metaData = loader.metaData();
     QCOMPARE(metaData.value("IID"_L1).toString(), u"org.qt-project.Qt.QQmlExtensionInterface"_s);
     QCOMPARE(metaData.value("className"_L1).toString(), u"ZCommonsPlugin"_s);
@@ -186,7 +193,7 @@ void ZCommonsPluginTest::typeDescription()
 
     // Every component of the description that is exported, with whether it is
     // a singleton there.
-    const QString description = QString::fromUtf8(readAll(moduleDir + u"/zcommonsplugin.qmltypes"_s));
+    const QString description = QString::fromUtf8(readAll(moduleDir() + u"/zcommonsplugin.qmltypes"_s));
     QVERIFY(!description.isEmpty());
     QMap<QString, bool> described;
     const QStringList components = description.split(u"Component {"_s);

@@ -15,7 +15,11 @@
 
 namespace
 {
-const QLocale english(QLocale::English, QLocale::UnitedStates);
+const QLocale &english()
+{
+    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    return locale;
+}
 
 // Runs a date check until the day did not change while it ran, so that a
 // run across midnight compares against the right "today".
@@ -168,7 +172,7 @@ void ZFormatTest::byteSize()
     QFETCH(int, dialect);
     QFETCH(int, units);
     QFETCH(QString, expected);
-    const ZFormat format(english);
+    const ZFormat format(english());
     QCOMPARE(
         format.formatByteSize(size, precision, ZFormat::BinaryUnitDialect(dialect), ZFormat::BinarySizeUnits(units)),
         expected);
@@ -213,7 +217,7 @@ void ZFormatTest::byteSizeAgainstQLocale()
         { ZFormat::IECBinaryDialect, QLocale::DataSizeIecFormat, 1024 },
         { ZFormat::MetricBinaryDialect, QLocale::DataSizeSIFormat, 1000 },
     };
-    for (const QLocale &locale : { english, QLocale(QLocale::German, QLocale::Germany) }) {
+    for (const QLocale &locale : { english(), QLocale(QLocale::German, QLocale::Germany) }) {
         const ZFormat format(locale);
         for (const auto &dialect : dialects) {
             const QString ours = format.formatByteSize(double(size), 2, dialect.ours, ZFormat::UnitAutoDetect);
@@ -250,7 +254,7 @@ void ZFormatTest::byteSizeUserDialect()
     QFETCH(QByteArray, setting);
     QFETCH(QString, expected);
     writeUserDialect(setting);
-    const ZFormat format(english);
+    const ZFormat format(english());
     // 1536 bytes in powers of 1024, 1500 in powers of 1000: each dialect
     // shows "1.5" only with its own base.
     const double size = expected.endsWith(QLatin1String("kB")) ? 1500 : 1536;
@@ -261,7 +265,7 @@ void ZFormatTest::byteSizeUserDialect()
 
 void ZFormatTest::byteSizeReadsSettingOnEveryCall()
 {
-    const ZFormat format(english);
+    const ZFormat format(english());
     writeUserDialect("2");
     QCOMPARE(format.formatByteSize(1500, 1), QStringLiteral("1.5 kB"));
     writeUserDialect("1");
@@ -277,7 +281,7 @@ void ZFormatTest::byteSizeReadsSettingOnEveryCall()
 // put in its place by renaming, one in a location that takes precedence.
 void ZFormatTest::byteSizeSettingChangesShowAtOnce()
 {
-    const ZFormat format(english);
+    const ZFormat format(english());
     const QString path = m_configHome.filePath(QStringLiteral("zavoglobals"));
     const auto write = [](const QString &file, char dialect, const QDateTime &time) {
         QFile out(file);
@@ -389,7 +393,7 @@ void ZFormatTest::value()
     QFETCH(int, prefix);
     QFETCH(int, dialect);
     QFETCH(QString, expected);
-    const ZFormat format(english);
+    const ZFormat format(english());
     const auto unitPrefix = ZFormat::UnitPrefix(prefix);
     if (unitText.isNull()) {
         QCOMPARE(
@@ -444,7 +448,7 @@ void ZFormatTest::duration()
     QFETCH(quint64, msecs);
     QFETCH(int, options);
     QFETCH(QString, expected);
-    QCOMPARE(ZFormat(english).formatDuration(msecs, ZFormat::DurationFormatOptions(options)), expected);
+    QCOMPARE(ZFormat(english()).formatDuration(msecs, ZFormat::DurationFormatOptions(options)), expected);
 }
 
 void ZFormatTest::decimalDuration_data()
@@ -470,7 +474,7 @@ void ZFormatTest::decimalDuration()
     QFETCH(quint64, msecs);
     QFETCH(int, places);
     QFETCH(QString, expected);
-    QCOMPARE(ZFormat(english).formatDecimalDuration(msecs, places), expected);
+    QCOMPARE(ZFormat(english()).formatDecimalDuration(msecs, places), expected);
 }
 
 void ZFormatTest::spelloutDuration_data()
@@ -497,7 +501,7 @@ void ZFormatTest::spelloutDuration()
 {
     QFETCH(quint64, msecs);
     QFETCH(QString, expected);
-    QCOMPARE(ZFormat(english).formatSpelloutDuration(msecs), expected);
+    QCOMPARE(ZFormat(english()).formatSpelloutDuration(msecs), expected);
 }
 
 void ZFormatTest::relativeDate_data()
@@ -519,12 +523,12 @@ void ZFormatTest::relativeDate()
 {
     QFETCH(int, days);
     QFETCH(QString, expected);
-    const ZFormat format(english);
+    const ZFormat format(english());
     onStableDay([&](const QDate &today) {
         const QDate date = today.addDays(days);
         for (const auto type : { QLocale::LongFormat, QLocale::ShortFormat }) {
             QCOMPARE(format.formatRelativeDate(date, type),
-                     expected.isEmpty() ? english.toString(date, type) : expected);
+                     expected.isEmpty() ? english().toString(date, type) : expected);
         }
     });
 }
@@ -548,7 +552,7 @@ void ZFormatTest::relativeDateTime()
 {
     QFETCH(int, secondsAgo);
     QFETCH(QString, expected);
-    const ZFormat format(english);
+    const ZFormat format(english());
     onStableDay([&](const QDate &today) {
         const QDateTime dateTime = QDateTime::currentDateTime().addSecs(-secondsAgo);
         QString wanted = expected;
@@ -558,7 +562,7 @@ void ZFormatTest::relativeDateTime()
             const qint64 day = today.daysTo(dateTime.date());
             QVERIFY2(day >= -1 && day <= 1, qPrintable(dateTime.toString(Qt::ISODate)));
             wanted = QLatin1String(days[day + 1]) + QLatin1String(" at ")
-                + english.toString(dateTime.time(), QLocale::ShortFormat);
+                + english().toString(dateTime.time(), QLocale::ShortFormat);
         }
         QCOMPARE(format.formatRelativeDateTime(dateTime, QLocale::ShortFormat), wanted);
     });
@@ -572,15 +576,15 @@ void ZFormatTest::relativeDateTimeFarAway()
     const QDateTime moment(QDate(2020, 6, 1), QTime(10, 30, 15));
     QCOMPARE(ZFormat(french).formatRelativeDateTime(moment, QLocale::LongFormat),
              QStringLiteral("Lundi 1 juin 2020 at 10:30"));
-    QCOMPARE(ZFormat(english).formatRelativeDateTime(moment, QLocale::ShortFormat),
+    QCOMPARE(ZFormat(english()).formatRelativeDateTime(moment, QLocale::ShortFormat),
              QStringLiteral("6/1/20 at 10:30 AM"));
-    QCOMPARE(ZFormat(english).formatRelativeDateTime(moment.addYears(30), QLocale::ShortFormat),
+    QCOMPARE(ZFormat(english()).formatRelativeDateTime(moment.addYears(30), QLocale::ShortFormat),
              QStringLiteral("6/1/50 at 10:30 AM"));
 }
 
 void ZFormatTest::invalidDates()
 {
-    const ZFormat format(english);
+    const ZFormat format(english());
     QCOMPARE(format.formatRelativeDate(QDate(), QLocale::LongFormat), QStringLiteral("Invalid date"));
     // An invalid date-time is no moment, not "Just now".
     QCOMPARE(format.formatRelativeDateTime(QDateTime(), QLocale::ShortFormat), QStringLiteral("Invalid date"));

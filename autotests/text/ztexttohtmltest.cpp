@@ -6,6 +6,8 @@
 #include <QtCore/qregularexpression.h>
 #include <QtTest/qtest.h>
 
+#include <array>
+
 using ZTextToHTML::convertToHtml;
 using Options = ZTextToHTML::Options;
 
@@ -113,6 +115,16 @@ const QStringList &trickyPieces()
 // without links: what convertToHtml must produce with SkipLinks|EmphasisMarkup.
 QString emphasisReference(const QString &text)
 {
+    static const QString markers = QStringLiteral("*_/-");
+    // One expression for each marker, in the order of the markers.
+    static const std::array<QRegularExpression, 4> expressions = [] {
+        std::array<QRegularExpression, 4> list;
+        for (qsizetype i = 0; i < markers.size(); ++i) {
+            list[i] = QRegularExpression(QStringLiteral("\\%1([^\\s|^\\%1].*[^\\s|^\\%1])\\%1").arg(markers[i]),
+                                         QRegularExpression::InvertedGreedinessOption);
+        }
+        return list;
+    }();
     QString out;
     for (qsizetype p = 0; p < text.size(); ++p) {
         const QChar c = text[p];
@@ -124,12 +136,10 @@ QString emphasisReference(const QString &text)
             out += QString(c).toHtmlEscaped();
             continue;
         }
-        const int marker = QStringView(u"*_/-").indexOf(c);
+        const qsizetype marker = markers.indexOf(c);
         if (marker >= 0 && (p == 0 || text[p - 1].isSpace())) {
-            const QRegularExpression expression(QStringLiteral("\\%1([^\\s|^\\%1].*[^\\s|^\\%1])\\%1").arg(c),
-                                                QRegularExpression::InvertedGreedinessOption);
-            const QRegularExpressionMatch match = expression.match(text, p, QRegularExpression::NormalMatch,
-                                                                   QRegularExpression::AnchorAtOffsetMatchOption);
+            const QRegularExpressionMatch match = expressions[marker].match(
+                text, p, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
             const qsizetype end = match.capturedEnd();
             if (match.hasMatch() && (end == text.size() || text[end].isSpace())) {
                 const char *tags[] = { "b", "u", "i", "s" };
@@ -190,7 +200,8 @@ QString phoneReference(const QString &text)
                     || text[after] == QLatin1Char('.'));
             if (ok) {
                 QString digits = number;
-                digits.remove(QRegularExpression(QStringLiteral("[^0-9+]")));
+                static const QRegularExpression notDialled(QStringLiteral("[^0-9+]"));
+                digits.remove(notDialled);
                 out += QLatin1String("<a href=\"tel:") + digits + QLatin1String("\">") + number + QLatin1String("</a>");
                 p = after - 1;
                 continue;

@@ -51,7 +51,6 @@ private Q_SLOTS:
     void largeInput()
     {
         QByteArray input;
-        QByteArray expected;
         for (int i = 0; i < 200000; ++i) {
             const QByteArray line = QByteArray::number(100000 + i) + "-ab-x";
             input += line + (i % 3 == 0 ? "\r\n" : "\n");

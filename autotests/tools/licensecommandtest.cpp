@@ -71,8 +71,8 @@ private Q_SLOTS:
                 = runTool({ QStringLiteral("license"), keyword, QStringLiteral("--lines"), QStringLiteral("0") },
                           QStringLiteral("C.UTF-8"));
             QVERIFY2(shown.exitCode == 0, qPrintable(keyword + QLatin1String(": ") + shown.err));
-            const QRegularExpressionMatch key
-                = QRegularExpression(QStringLiteral("^Key: +\\w+ \\((\\d+)\\)\n")).match(shown.out);
+            static const QRegularExpression keyLine(QStringLiteral("^Key: +\\w+ \\((\\d+)\\)\n"));
+            const QRegularExpressionMatch key = keyLine.match(shown.out);
             QVERIFY2(key.hasMatch(), qPrintable(shown.out));
             listed.insert(key.captured(1).toInt());
         }

@@ -162,7 +162,9 @@ private Q_SLOTS:
         holder.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), QStringLiteral("cd \"$0\" && read x"), m_dir.path() });
         QVERIFY(holder.waitForStarted(30000));
         const QString pid = QString::number(holder.processId());
-        QTRY_VERIFY_WITH_TIMEOUT(runTool({ QStringLiteral("lsof"), m_dir.path() }).out.contains(QRegularExpression(QStringLiteral("\n *%1 ").arg(pid))), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            matchesPattern(runTool({ QStringLiteral("lsof"), m_dir.path() }).out, QStringLiteral("\n *%1 ").arg(pid)),
+            30000);
         const ToolRun run = runTool({ QStringLiteral("lsof"), m_dir.path() });
         ZW6_VERIFY_MATCH(run.out, QStringLiteral("^ *PID USER NAME COMMAND\n *%1 +\\S+ +sh +/bin/sh -c cd \"\\$0\" && read x %2\n$")
                                       .arg(pid, QRegularExpression::escape(m_dir.path())));

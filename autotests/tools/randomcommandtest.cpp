@@ -58,7 +58,8 @@ private Q_SLOTS:
         process.kill();
         process.waitForFinished();
         QVERIFY2(running, qPrintable(QString::fromUtf8(process.readAllStandardError())));
-        QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-Za-z]+$")).match(QString::fromLatin1(received)).hasMatch());
+        static const QRegularExpression alphanumeric(QStringLiteral("^[0-9A-Za-z]+$"));
+        QVERIFY(alphanumeric.match(QString::fromLatin1(received)).hasMatch());
     }
 };
 

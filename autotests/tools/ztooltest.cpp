@@ -193,11 +193,13 @@ void ZToolTest::everyCommandsUsage()
 // capitals.
 void ZToolTest::verifyPlaceholders(const QString &help)
 {
-    QVERIFY2(!help.contains(QRegularExpression(QStringLiteral("<[^>]*[a-z][^>]*>"))), qPrintable(help));
+    static const QRegularExpression lowerCasePlaceholder(QStringLiteral("<[^>]*[a-z][^>]*>"));
+    static const QRegularExpression lowerCase(QStringLiteral("[a-z]"));
+    QVERIFY2(!help.contains(lowerCasePlaceholder), qPrintable(help));
     const QString arguments = help.section(QLatin1String("\nArguments:\n"), 1).section(QLatin1String("\n\n"), 0, 0);
     for (const QString &line : arguments.split(u'\n', Qt::SkipEmptyParts)) {
         if (line.startsWith(QLatin1String("  ")) && !line.startsWith(QLatin1String("   "))) {
-            QVERIFY2(!line.section(u' ', 2, 2).contains(QRegularExpression(QStringLiteral("[a-z]"))), qPrintable(line));
+            QVERIFY2(!line.section(u' ', 2, 2).contains(lowerCase), qPrintable(line));
         }
     }
 }

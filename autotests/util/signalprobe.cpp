@@ -85,8 +85,9 @@ int withoutSocketPair(int argc, char **argv)
         return 2;
     }
 
-    int received = 0;
-    QObject::connect(handler, &ZSignalHandler::signalReceived, &app, [&received] {
+    // Static, so that the count outlives every connection to it.
+    static int received = 0;
+    QObject::connect(handler, &ZSignalHandler::signalReceived, &app, [] {
         ++received;
     });
     handler->watchSignal(SIGUSR1);

@@ -226,8 +226,8 @@ private Q_SLOTS:
 
         QCOMPARE(before.totalPhysical(), mem.at(0));
         QCOMPARE(before.totalSwapFile(), swap.at(0));
-        const quint64 slack = 64ull << 20;
-        const auto near = [slack](quint64 value, quint64 a, quint64 b) {
+        constexpr quint64 slack = 64ull << 20;
+        const auto near = [](quint64 value, quint64 a, quint64 b) {
             return value + slack >= std::min(a, b) && value <= std::max(a, b) + slack;
         };
         QVERIFY(near(mem.at(2), before.freePhysical(), after.freePhysical()));

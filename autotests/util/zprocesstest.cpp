@@ -10,13 +10,15 @@
 #include <QtCore/qtemporarydir.h>
 #include <QtTest/qtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
 namespace
 {
-const QString placeholder = QStringLiteral("_ZPROCESS_DUMMY_=");
+QString placeholder()
+{
+    return QStringLiteral("_ZPROCESS_DUMMY_=");
+}
 
 QStringList words(std::initializer_list<const char *> list)
 {
@@ -137,10 +139,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("changes");
 
         QTest::newRow("clear, set") << words({ "clear", "set|A|1|1" }) << false << words({ "A=1" });
-        QTest::newRow("clear, unset") << words({ "clear", "unset|A" }) << false << QStringList{ placeholder };
-        QTest::newRow("clear only") << words({ "clear" }) << false << QStringList{ placeholder };
+        QTest::newRow("clear, unset") << words({ "clear", "unset|A" }) << false << QStringList{ placeholder() };
+        QTest::newRow("clear only") << words({ "clear" }) << false << QStringList{ placeholder() };
         QTest::newRow("unset the only variable")
-            << words({ "clear", "set|A|1|1", "unset|A" }) << false << QStringList{ placeholder };
+            << words({ "clear", "set|A|1|1", "unset|A" }) << false << QStringList{ placeholder() };
         QTest::newRow("set PATH, no overwrite") << words({ "set|PATH|/nowhere|0" }) << true << QStringList{};
         QTest::newRow("set PATH, overwrite")
             << words({ "set|PATH|/nowhere|1" }) << true << words({ "PATH=/nowhere" });
@@ -177,9 +179,9 @@ private Q_SLOTS:
         QStringList expected = inherited ? childEnvironmentOfParent() : QStringList();
         for (const QString &change : std::as_const(changes)) {
             const QString name = change.startsWith(u'-') ? change.mid(1) : change.left(change.indexOf(u'='));
-            expected.erase(std::remove_if(expected.begin(), expected.end(),
-                                          [&name](const QString &line) { return line.startsWith(name + u'='); }),
-                           expected.end());
+            expected.removeIf([&name](const QString &line) {
+                return line.startsWith(name + u'=');
+            });
             if (!change.startsWith(u'-')) {
                 expected.append(change);
             }
@@ -192,9 +194,9 @@ private Q_SLOTS:
     {
         ZProcess process;
         process.clearEnvironment();
-        QCOMPARE(process.environment(), QStringList{ placeholder });
+        QCOMPARE(process.environment(), QStringList{ placeholder() });
         process.unsetEnv(QStringLiteral("A"));
-        QCOMPARE(process.environment(), QStringList{ placeholder });
+        QCOMPARE(process.environment(), QStringList{ placeholder() });
         process.setEnv(QStringLiteral("A"), QStringLiteral("1"));
         QCOMPARE(process.environment(), QStringList{ QStringLiteral("A=1") });
 
@@ -560,11 +562,9 @@ private Q_SLOTS:
         QStringList got = output.out.split(u'\n', Qt::SkipEmptyParts);
         // Without the permission the process runs as it is, inside: only the
         // context lines matter then.
-        got.erase(std::remove_if(got.begin(), got.end(),
-                                 [&lines](const QString &line) {
-                                     return line.startsWith(QLatin1String("spawned=")) && !lines.contains(line);
-                                 }),
-                  got.end());
+        got.removeIf([&lines](const QString &line) {
+            return line.startsWith(QLatin1String("spawned=")) && !lines.contains(line);
+        });
         QCOMPARE(got, lines);
         if (!flatpakInfo.contains(QLatin1String("\norg.freedesktop.Flatpak=talk\n"))) {
             QVERIFY2(output.err.contains(QLatin1String("Process execution expects 'org.freedesktop.Flatpak=talk' \"ls\"")),

@@ -41,7 +41,8 @@ QList<uint> sortedIds(const QStringList &numbers)
         ids.append(number.toUInt());
     }
     std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    const auto last = std::unique(ids.begin(), ids.end());
+    ids.resize(last - ids.begin());
     return ids;
 }
 
@@ -74,10 +75,14 @@ private:
     QList<Saved> m_saved;
 };
 
-QStringList capturedMessages;
+QStringList &capturedMessages()
+{
+    static QStringList list;
+    return list;
+}
 void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
 {
-    capturedMessages.append(message);
+    capturedMessages().append(message);
 }
 } // namespace
 
@@ -406,11 +411,11 @@ void ZUserTest::groupMembers()
 
 void ZUserTest::idsFromNames()
 {
-    capturedMessages.clear();
+    capturedMessages().clear();
     const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
     const ZUserId noUser = ZUserId::fromName(QString());
     const ZGroupId noGroup = ZGroupId::fromName(QString());
-    const QStringList afterEmpty = capturedMessages;
+    const QStringList afterEmpty = capturedMessages();
     const ZUserId unknownUser = ZUserId::fromName(QStringLiteral("nosuchuser9"));
     const ZGroupId unknownGroup = ZGroupId::fromName(QStringLiteral("nosuchgroup9"));
     qInstallMessageHandler(previous);
@@ -420,11 +425,11 @@ void ZUserTest::idsFromNames()
     QCOMPARE(afterEmpty, QStringList()); // an empty name is not looked up
     QVERIFY(!unknownUser.isValid());
     QVERIFY(!unknownGroup.isValid());
-    QCOMPARE(capturedMessages.size(), 2);
-    QVERIFY2(capturedMessages.at(0).startsWith(QLatin1String("Failed to lookup user nosuchuser9: ")),
-             qPrintable(capturedMessages.at(0)));
-    QVERIFY2(capturedMessages.at(1).startsWith(QLatin1String("Failed to lookup group nosuchgroup9: ")),
-             qPrintable(capturedMessages.at(1)));
+    QCOMPARE(capturedMessages().size(), 2);
+    QVERIFY2(capturedMessages().at(0).startsWith(QLatin1String("Failed to lookup user nosuchuser9: ")),
+             qPrintable(capturedMessages().at(0)));
+    QVERIFY2(capturedMessages().at(1).startsWith(QLatin1String("Failed to lookup group nosuchgroup9: ")),
+             qPrintable(capturedMessages().at(1)));
     QCOMPARE(ZUserId(5).toString(), QStringLiteral("5"));
     QCOMPARE(ZUserId().toString(), QString());
     QVERIFY(ZUserId() == ZUserId(uid_t(-1)));

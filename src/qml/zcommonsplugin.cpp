@@ -21,7 +21,10 @@ void registerModule()
     qmlRegisterModule("org.zavo.commons", 254, 254);
 }
 
-const QQmlModuleRegistration moduleRegistration("org.zavo.commons", registerModule);
+// Registers the module when the plug-in library is loaded, before the engine
+// asks for its types; only a static object runs that early.
+const QQmlModuleRegistration moduleRegistration( // clazy:exclude=non-pod-global-static
+    "org.zavo.commons", registerModule);
 } // namespace
 
 ZCommonsPlugin::ZCommonsPlugin(QObject *parent)

@@ -187,8 +187,9 @@ void zInstallPendingCatalogues()
 namespace
 {
 // Runs when the library is loaded: Qt calls the routine when the application
-// object is constructed, or at once when it already exists.
-const struct CatalogueStartupRegistration {
+// object is constructed, or at once when it already exists. A global object
+// by design: its constructor is what runs at load time.
+const struct CatalogueStartupRegistration { // clazy:exclude=non-pod-global-static
     CatalogueStartupRegistration() { qAddPreRoutine(catalogueStartup); }
 } catalogueStartupRegistration;
 } // namespace

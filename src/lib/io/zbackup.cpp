@@ -23,7 +23,7 @@ QString copyBeside(const QString &source, const QString &target)
         if (QFile::copy(source, candidate)) {
             return candidate;
         }
-        if (!QFileInfo(candidate).exists() && !QFileInfo(candidate).isSymLink()) {
+        if (!QFileInfo::exists(candidate) && !QFileInfo(candidate).isSymLink()) {
             // Not a name that another process took first: the copy itself failed.
             return QString();
         }

@@ -281,7 +281,7 @@ QList<ZProcessInfo> processesFromPs()
             continue;
         }
         const qsizetype s4 = line.indexOf(u' ', s3 + 1);
-        const qint64 pid = line.left(s1).toUInt();
+        const qint64 pid = QStringView(line).left(s1).toUInt();
         const QString user = line.mid(s2 + 1, s3 - s2 - 1);
         const QString name = s4 < 0 ? line.mid(s3 + 1) : line.mid(s3 + 1, s4 - s3 - 1);
         const QString command = s4 < 0 ? QString() : line.mid(s4 + 1);

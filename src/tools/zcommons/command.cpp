@@ -3,6 +3,7 @@
 #include <QtCore/qlogging.h>
 #include <QtCore/qregularexpression.h>
 #include <QtCore/qstringconverter.h>
+#include <QtCore/qvarlengtharray.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -155,7 +156,7 @@ QString Tool::parseError(const QCommandLineParser &parser, const QString &fullNa
 void Tool::registerCommand(const Command &command)
 {
     QList<Command> &list = commandList();
-    const auto pos = std::lower_bound(list.begin(), list.end(), command, [](const Command &a, const Command &b) {
+    const auto pos = std::lower_bound(list.cbegin(), list.cend(), command, [](const Command &a, const Command &b) {
         return qstrcmp(a.name, b.name) < 0;
     });
     list.insert(pos, command);
@@ -420,9 +421,10 @@ std::optional<qulonglong> Tool::wholeNumber(const QString &text, qulonglong min,
 
 bool Tool::isUtf8(const QByteArray &bytes)
 {
-    // Decoding, into a string that is then dropped, is what finds an error.
+    // Decoding, into a buffer that is then dropped, is what finds an error.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = decoder.decode(bytes);
+    QVarLengthArray<QChar, 256> decoded(decoder.requiredSpace(bytes.size()));
+    decoder.appendToBuffer(decoded.data(), bytes);
     return !decoder.hasError();
 }
 

@@ -25,7 +25,7 @@ int runLsof(const QCommandLineParser &parser)
     if (parser.positionalArguments().size() != 1) {
         return Tool::fail(ZCommonsTool::tr("lsof takes exactly one directory"));
     }
-    const QString directory = parser.positionalArguments().first();
+    const QString directory = parser.positionalArguments().constFirst();
     // An empty name would look at the current directory instead.
     if (directory.isEmpty()) {
         return Tool::emptyArgument(QStringLiteral("DIRECTORY"));

@@ -6,8 +6,6 @@
 
 #include <QtCore/qfile.h>
 
-#include <algorithm>
-
 namespace
 {
 CommandUsage osReleaseUsage()
@@ -58,11 +56,9 @@ int runOsRelease(const QCommandLineParser &parser)
         { ZCommonsTool::tr("Logo"), release.logo() },
     };
     // Fields the file leaves empty are left out; the extra keys follow under their own names.
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [](const auto &row) {
-                                  return row.second.isEmpty();
-                              }),
-               rows.end());
+    rows.removeIf([](const auto &row) {
+        return row.second.isEmpty();
+    });
     QStringList extras = release.extraKeys();
     extras.sort();
     for (const QString &key : std::as_const(extras)) {

@@ -68,11 +68,9 @@ int runPs(const QCommandLineParser &parser)
     }
     QList<ZProcessList::ZProcessInfo> processes = ZProcessList::processInfoList();
     if (!user.isNull()) {
-        processes.erase(std::remove_if(processes.begin(), processes.end(),
-                                       [&user](const ZProcessList::ZProcessInfo &info) {
-                                           return info.user() != user;
-                                       }),
-                        processes.end());
+        processes.removeIf([&user](const ZProcessList::ZProcessInfo &info) {
+            return info.user() != user;
+        });
     }
     std::sort(processes.begin(), processes.end(),
               [](const ZProcessList::ZProcessInfo &a, const ZProcessList::ZProcessInfo &b) {
