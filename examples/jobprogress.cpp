@@ -114,14 +114,10 @@ int main(int argc, char **argv)
     tracker.registerJob(job);
 
     // result() comes once, after finished(); the job then deletes itself.
-    int status = 1;
-    QObject::connect(job, &ZJob::result, &app, [&status](ZJob *finishedJob) {
-        status = finishedJob->error() == 0 ? 0 : 1;
-        QCoreApplication::quit();
-    });
+    QObject::connect(job, &ZJob::result, &app,
+                     [](ZJob *finishedJob) { QCoreApplication::exit(finishedJob->error() == 0 ? 0 : 1); });
     job->start();
-    app.exec();
-    return status;
+    return app.exec();
 }
 
 #include "jobprogress.moc"

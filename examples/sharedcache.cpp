@@ -15,14 +15,17 @@
 
 namespace
 {
-const QString cacheName = QStringLiteral("zw6-example-cache");
+QString cacheName()
+{
+    return QStringLiteral("zw6-example-cache");
+}
 // The size of a new cache; one that exists already keeps its own.
 constexpr unsigned int cacheSize = 1024 * 1024;
 
 // The second process: reads what the first one stored, then answers.
 int runReader()
 {
-    ZSharedDataCache cache(cacheName, cacheSize);
+    ZSharedDataCache cache(cacheName(), cacheSize);
     for (const QString &key : {QStringLiteral("greeting"), QStringLiteral("answer")}) {
         QByteArray value;
         if (!cache.find(key, &value)) {
@@ -42,13 +45,13 @@ int main(int argc, char **argv)
         return runReader();
     }
 
-    ZSharedDataCache::deleteCache(cacheName); // start from an empty cache
+    ZSharedDataCache::deleteCache(cacheName()); // start from an empty cache
     int status = 1;
     {
-        ZSharedDataCache cache(cacheName, cacheSize);
+        ZSharedDataCache cache(cacheName(), cacheSize);
         if (!cache.isShared()) {
             std::printf("the cache lives in this process only: %s cannot be used\n",
-                        qPrintable(ZSharedDataCache::fileName(cacheName)));
+                        qPrintable(ZSharedDataCache::fileName(cacheName())));
             return 1;
         }
         cache.insert(QStringLiteral("greeting"), QByteArrayLiteral("hello from the writer"));
@@ -67,6 +70,6 @@ int main(int argc, char **argv)
             }
         }
     }
-    ZSharedDataCache::deleteCache(cacheName);
+    ZSharedDataCache::deleteCache(cacheName());
     return status;
 }

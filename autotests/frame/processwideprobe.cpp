@@ -32,8 +32,9 @@ private:
     ~Counted() = default;
 };
 
-// Made before main() asks for the object, so destroyed after it.
-struct LateUser {
+// Made before main() asks for the object, so destroyed after it: a global
+// static is the point of this probe.
+struct LateUser { // clazy:exclude=non-pod-global-static
     ~LateUser()
     {
         Counted *late = ZProcessWide<Counted>::instance(&Counted::create, &Counted::destroy);

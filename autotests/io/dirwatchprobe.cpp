@@ -74,7 +74,11 @@ bool lowerWatchBudget(int watches)
     return true;
 }
 
-QStringList s_warnings;
+QStringList &keptWarnings()
+{
+    static QStringList list;
+    return list;
+}
 int s_timerStops = 0;
 QtMessageHandler s_previous = nullptr;
 
@@ -89,7 +93,7 @@ void keepWarnings(QtMsgType type, const QMessageLogContext &context, const QStri
         return;
     }
     if (type == QtWarningMsg) {
-        s_warnings.append(message);
+        keptWarnings().append(message);
     }
     s_previous(type, context, message);
 }
@@ -155,9 +159,9 @@ int runLimit(const QString &dir, int budget)
         std::fprintf(stderr, "missing events; got:\n%s\n", qPrintable(recorder.events.join(QLatin1Char('\n'))));
         ++failures;
     }
-    if (s_warnings.size() != 1 || !s_warnings.first().contains(QLatin1String("inotify watch limit"))) {
+    if (keptWarnings().size() != 1 || !keptWarnings().first().contains(QLatin1String("inotify watch limit"))) {
         std::fprintf(stderr, "expected one warning about the limit, got:\n%s\n",
-                     qPrintable(s_warnings.join(QLatin1Char('\n'))));
+                     qPrintable(keptWarnings().join(QLatin1Char('\n'))));
         ++failures;
     }
     if (!listing.contains(QLatin1String("using Stat")) || !listing.contains(QLatin1String("using QFSWatch"))) {

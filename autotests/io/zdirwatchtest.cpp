@@ -30,13 +30,17 @@ namespace
 constexpr int eventTimeout = 20000; // generous: 2-core machines under sanitizers
 
 // Messages of the watcher's category, for the tests that read them.
-QStringList s_messages;
+QStringList &recordedMessages()
+{
+    static QStringList list;
+    return list;
+}
 QtMessageHandler s_previousHandler = nullptr;
 
 void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (context.category && qstrcmp(context.category, "zw.commons.zdirwatch") == 0) {
-        s_messages.append(message);
+        recordedMessages().append(message);
         if (type == QtDebugMsg) {
             return;
         }
@@ -155,7 +159,7 @@ void ZDirWatchTest::init()
     QVERIFY(m_dir->isValid());
     // Removing the previous test's watches is finished by the event loop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    s_messages.clear();
+    recordedMessages().clear();
 }
 
 namespace
@@ -245,8 +249,8 @@ void ZDirWatchTest::pollIntervalFromEnvironment()
     QVERIFY(finished);
 
     const QString expected = QStringLiteral(" Setup Stat (freq %1) for \"%2\"").arg(interval).arg(file);
-    QVERIFY2(s_messages.contains(expected), qPrintable(s_messages.join(QLatin1Char('\n'))));
-    const QStringList warnings = s_messages.filter(QStringLiteral("ZDIRWATCH_POLLINTERVAL is"));
+    QVERIFY2(recordedMessages().contains(expected), qPrintable(recordedMessages().join(QLatin1Char('\n'))));
+    const QStringList warnings = recordedMessages().filter(QStringLiteral("ZDIRWATCH_POLLINTERVAL is"));
     QCOMPARE(warnings.size(), warned ? 1 : 0);
 }
 
@@ -307,7 +311,7 @@ void ZDirWatchTest::pollFrequencyFollowsFastestEntry()
                                 // The last watch leaves: back to the idle frequency.
                                 QStringLiteral("Poll Freq now 3600000 msec") };
     QStringList seen;
-    for (const QString &message : std::as_const(s_messages)) {
+    for (const QString &message : std::as_const(recordedMessages())) {
         if (message.contains(QLatin1String("Poll Freq"))) {
             seen.append(message);
         }
@@ -339,9 +343,9 @@ void ZDirWatchTest::verboseByApplicationName()
     });
     QCoreApplication::setApplicationName(saved);
     QVERIFY(finished);
-    const bool seen = !s_messages.filter(QStringLiteral("Added already watched Entry")).isEmpty();
+    const bool seen = !recordedMessages().filter(QStringLiteral("Added already watched Entry")).isEmpty();
     QCOMPARE(seen, verbose);
-    const bool added = !s_messages.filter(QRegularExpression(QStringLiteral("^Added File "))).isEmpty();
+    const bool added = !recordedMessages().filter(QRegularExpression(QStringLiteral("^Added File "))).isEmpty();
     QCOMPARE(added, verbose);
 }
 
@@ -1053,20 +1057,20 @@ void ZDirWatchTest::nameNotInLocalEncoding()
 
     ZDirWatch watch;
     WatchRecorder recorder(&watch);
-    s_messages.clear();
+    recordedMessages().clear();
     QTest::ignoreMessage(QtWarningMsg, warning);
     watch.addFile(bad);
     QVERIFY(!watch.contains(bad));
-    QVERIFY2(s_messages.filter(warning).size() == 1, qPrintable(s_messages.join(QLatin1Char('\n'))));
+    QVERIFY2(recordedMessages().filter(warning).size() == 1, qPrintable(recordedMessages().join(QLatin1Char('\n'))));
 
     // Found inside a watched directory: refused the same way, and the
     // directory still reports what happens to it.
-    s_messages.clear();
+    recordedMessages().clear();
     QTest::ignoreMessage(QtWarningMsg, warning);
     watch.addDir(dir, ZDirWatch::WatchChildFiles);
     QVERIFY(watch.contains(dir));
     QVERIFY(!watch.contains(bad));
-    QVERIFY2(s_messages.filter(warning).size() == 1, qPrintable(s_messages.join(QLatin1Char('\n')) + listing()));
+    QVERIFY2(recordedMessages().filter(warning).size() == 1, qPrintable(recordedMessages().join(QLatin1Char('\n')) + listing()));
     QCOMPARE(::unlink(badName.constData()), 0);
     QTRY_COMPARE_WITH_TIMEOUT(recorder.events, QStringList{ QLatin1String("dirty ") + dir }, eventTimeout);
 }

@@ -74,7 +74,9 @@ void ZDirWatchQtEngine::remove(WatchEntry *e)
         // Qt watcher follows what is at the path now.
         queueAdd(e->m_path, *it);
     } else if (!it->m_queued && it->m_guards == 0) {
-        m_paths.erase(it);
+        // Qt 6's QHash::erase() takes a const_iterator: handing it the
+        // iterator of the find() above is its documented use, not a mix.
+        m_paths.erase(it); // clazy:exclude=strict-iterators
     }
 }
 
@@ -127,7 +129,7 @@ void ZDirWatchQtEngine::unguardParent(const WatchEntry *e)
     if (dirs != m_dirsIn.end()) {
         dirs->remove(const_cast<WatchEntry *>(e));
         if (dirs->isEmpty()) {
-            m_dirsIn.erase(dirs);
+            m_dirsIn.erase(dirs); // clazy:exclude=strict-iterators
         }
     }
     const auto it = m_paths.find(parent);
@@ -136,7 +138,7 @@ void ZDirWatchQtEngine::unguardParent(const WatchEntry *e)
     }
     takeOut(*it, parent);
     if (!it->m_queued) {
-        m_paths.erase(it);
+        m_paths.erase(it); // clazy:exclude=strict-iterators
     }
 }
 
@@ -162,7 +164,7 @@ void ZDirWatchQtEngine::flush()
         }
         it->m_queued = false;
         if (!it->m_entry && it->m_guards == 0) {
-            m_paths.erase(it);
+            m_paths.erase(it); // clazy:exclude=strict-iterators
         } else if (it->m_holder < 0) {
             batch.append(path);
         }
@@ -276,7 +278,8 @@ void ZDirWatchQtEngine::notified(const QString &path)
         targets.append(path);
     }
     // A directory below may have been renamed away.
-    for (const WatchEntry *dir : m_dirsIn.value(path)) {
+    const auto dirsIn = m_dirsIn.value(path);
+    for (const WatchEntry *dir : dirsIn) {
         targets.append(dir->m_path);
     }
     // Handling one may remove others: look each up afresh.
