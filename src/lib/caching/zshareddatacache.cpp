@@ -184,7 +184,7 @@ qsizetype warmUp(const ZSDCLayout &layout, const ZSDCEncodedKey &key)
     }
     asm volatile("" : : "r"(sink));
     const quint64 keyPart = quint64(key.size()) + 1;
-    return total >= keyPart && total - keyPart <= quint64(room) ? qsizetype(total - keyPart) : -1;
+    return total >= keyPart && total <= room ? qsizetype(total - keyPart) : -1;
 }
 } // namespace
 
