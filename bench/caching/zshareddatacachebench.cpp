@@ -15,8 +15,9 @@
 // can give: the processes take one process-shared robust mutex, the kind of
 // lock the cache uses, the plain way (a try, then a timed wait in the
 // kernel), around a copy of the 1 KiB value out of shared memory, and do
-// nothing else under it. Inserts run from 1 and 4 processes, against LMDB
-// with MDB_WRITEMAP | MDB_NOSYNC.
+// nothing else under it (for inserts, a copy into shared memory). Inserts
+// run from 1 and 4 processes, also against LMDB with MDB_WRITEMAP |
+// MDB_NOSYNC.
 //
 // The summary tables take the median of the repetitions of each case.
 
@@ -32,6 +33,7 @@
 #include <lmdb.h>
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <cerrno>
 #include <cstdio>
@@ -207,12 +209,28 @@ bool makeFloorSegment(const DataSet &set)
     return made;
 }
 
+// Spinning: before the timed wait, watches the lock word with pauses that
+// double, as the cache's own lock does; plain: goes to the timed wait at
+// once, where glibc sleeps in the kernel.
+template<bool Spinning>
 struct FloorStore {
     explicit FloorStore(const DataSet &) { }
-    bool find(const DataSet &, int i, QByteArray *out)
+    static bool lock()
     {
         pthread_mutex_t *mutex = &floorSegment->mutex;
         int status = ::pthread_mutex_trylock(mutex);
+        for (int round = 0, pauses = 4; Spinning && status == EBUSY && round < 24; ++round) {
+            for (int i = 0; i < pauses; ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+                __builtin_ia32_pause();
+#endif
+            }
+            pauses = std::min(pauses * 2, 64);
+            // glibc's lock word: the holder's thread id in the low 30 bits.
+            if ((__atomic_load_n(&mutex->__data.__lock, __ATOMIC_RELAXED) & 0x3fffffff) == 0) {
+                status = ::pthread_mutex_trylock(mutex);
+            }
+        }
         if (status == EBUSY) {
             const timespec deadline{ ::time(nullptr) + 10, 0 };
             status = ::pthread_mutex_timedlock(mutex, &deadline);
@@ -220,15 +238,28 @@ struct FloorStore {
         if (status == EOWNERDEAD) {
             status = ::pthread_mutex_consistent(mutex);
         }
-        if (status != 0) {
+        return status == 0;
+    }
+    bool find(const DataSet &, int i, QByteArray *out)
+    {
+        if (!lock()) {
             return false;
         }
         out->resize(1024);
         std::memcpy(out->data(), floorSegment->values[i], 1024);
-        ::pthread_mutex_unlock(mutex);
+        ::pthread_mutex_unlock(&floorSegment->mutex);
         return true;
     }
-    bool insert(const DataSet &, int) { return false; }
+    // The same copy the other way: the floor of an insert.
+    bool insert(const DataSet &set, int i)
+    {
+        if (!lock()) {
+            return false;
+        }
+        std::memcpy(floorSegment->values[i], set.values[size_t(i)].constData(), 1024);
+        ::pthread_mutex_unlock(&floorSegment->mutex);
+        return true;
+    }
 };
 
 // One table per value size, shared by every store object (and thread).
@@ -324,7 +355,7 @@ void inserts(benchmark::State &state)
 
 constexpr double secondsPerProcess = 2.0;
 
-enum class Peer { Cache, Floor, Lmdb, LmdbNoSync };
+enum class Peer { Cache, Floor, FloorSpinning, Lmdb, LmdbNoSync };
 
 struct Figures {
     quint64 operations = 0;
@@ -374,7 +405,9 @@ Figures runChild(Peer peer, const DataSet &set, bool insert, int seed, int ready
     case Peer::Cache:
         return run(CacheStore(set));
     case Peer::Floor:
-        return run(FloorStore(set));
+        return run(FloorStore<false>(set));
+    case Peer::FloorSpinning:
+        return run(FloorStore<true>(set));
     case Peer::Lmdb:
         return run(LmdbStore(set));
     case Peer::LmdbNoSync:
@@ -535,10 +568,13 @@ void registerProcessCases(int repetitions)
     for (int count : processCounts) {
         registerProcessCase("find", "ZSharedDataCache", Peer::Cache, count, repetitions);
         registerProcessCase("find", "floor", Peer::Floor, count, repetitions);
+        registerProcessCase("find", "floor-spinning", Peer::FloorSpinning, count, repetitions);
         registerProcessCase("find", "LMDB", Peer::Lmdb, count, repetitions);
     }
     for (int count : insertProcessCounts) {
         registerProcessCase("insert", "ZSharedDataCache", Peer::Cache, count, repetitions);
+        registerProcessCase("insert", "floor", Peer::Floor, count, repetitions);
+        registerProcessCase("insert", "floor-spinning", Peer::FloorSpinning, count, repetitions);
         registerProcessCase("insert", "LMDB-NOSYNC", Peer::LmdbNoSync, count, repetitions);
     }
 }
@@ -611,33 +647,33 @@ int main(int argc, char **argv)
                 lmdbNoSyncInsert, ratio(cacheInsert, lmdbNoSyncInsert));
 
     std::printf("\nSeveral processes, 1 KiB values, >= %.0f s per process, loops timed alone, sum of the "
-                "processes' rates, median of %d runs.\nFloor: the same kind of lock around a 1 KiB copy, "
-                "nothing else.\n",
+                "processes' rates, median of %d runs.\nFloor: the cache's kind of lock around a 1 KiB copy out of "
+                "(finds) or into (inserts) shared memory, nothing else; taken plainly (a try, then the timed wait) "
+                "or spinning first as the cache does.\nInserts: LMDB with MDB_WRITEMAP|MDB_NOSYNC.\n",
                 secondsPerProcess, repetitions);
-    std::printf("%-9s %13s %13s %13s %8s %8s %8s %11s %10s\n", "processes", "cache find/s", "floor/s",
-                "LMDB find/s", "cache N/1", "floor N/1", "LMDB N/1", "cache/floor", "cache/LMDB");
-    const double cacheOne = reporter.median(processCaseName("find", 1, "ZSharedDataCache"));
-    const double floorOne = reporter.median(processCaseName("find", 1, "floor"));
-    const double lmdbOne = reporter.median(processCaseName("find", 1, "LMDB"));
-    for (int count : processCounts) {
-        const double cacheFind = reporter.median(processCaseName("find", count, "ZSharedDataCache"));
-        const double floorFind = reporter.median(processCaseName("find", count, "floor"));
-        const double lmdbFind = reporter.median(processCaseName("find", count, "LMDB"));
-        std::printf("%-9d %13.0f %13.0f %13.0f %8.2f %8.2f %8.2f %11.2f %10.2f\n", count, cacheFind, floorFind,
-                    lmdbFind, ratio(cacheFind, cacheOne), ratio(floorFind, floorOne), ratio(lmdbFind, lmdbOne),
-                    ratio(cacheFind, floorFind), ratio(cacheFind, lmdbFind));
-    }
-    std::printf("\nInserts from several processes (LMDB with MDB_WRITEMAP|MDB_NOSYNC):\n");
-    std::printf("%-9s %15s %8s %15s %8s %10s\n", "processes", "cache insert/s", "N/1", "LMDB insert/s", "N/1",
-                "cache/LMDB");
-    const double cacheInsertOne = reporter.median(processCaseName("insert", 1, "ZSharedDataCache"));
-    const double lmdbInsertOne = reporter.median(processCaseName("insert", 1, "LMDB-NOSYNC"));
-    for (int count : insertProcessCounts) {
-        const double cache = reporter.median(processCaseName("insert", count, "ZSharedDataCache"));
-        const double lmdb = reporter.median(processCaseName("insert", count, "LMDB-NOSYNC"));
-        std::printf("%-9d %15.0f %8.2f %15.0f %8.2f %10.2f\n", count, cache, ratio(cache, cacheInsertOne), lmdb,
-                    ratio(lmdb, lmdbInsertOne), ratio(cache, lmdb));
-    }
+    const char *processStores[] = { "ZSharedDataCache", "floor", "floor-spinning", nullptr };
+    auto table = [&](const char *operation, const char *peer, const int *counts, size_t countCount) {
+        processStores[3] = peer;
+        std::printf("\n%-7s %-9s %12s %12s %12s %12s %6s %6s %6s %6s %11s %11s %10s\n", operation, "processes",
+                    "cache/s", "floor/s", "spinning/s", "LMDB/s", "N/1", "N/1", "N/1", "N/1", "cache/floor",
+                    "cache/spin.", "cache/LMDB");
+        double one[4];
+        for (int s = 0; s < 4; ++s) {
+            one[s] = reporter.median(processCaseName(operation, 1, processStores[s]));
+        }
+        for (size_t c = 0; c < countCount; ++c) {
+            double rate[4];
+            for (int s = 0; s < 4; ++s) {
+                rate[s] = reporter.median(processCaseName(operation, counts[c], processStores[s]));
+            }
+            std::printf("%-7s %-9d %12.0f %12.0f %12.0f %12.0f %6.2f %6.2f %6.2f %6.2f %11.2f %11.2f %10.2f\n",
+                        operation, counts[c], rate[0], rate[1], rate[2], rate[3], ratio(rate[0], one[0]),
+                        ratio(rate[1], one[1]), ratio(rate[2], one[2]), ratio(rate[3], one[3]),
+                        ratio(rate[0], rate[1]), ratio(rate[0], rate[2]), ratio(rate[0], rate[3]));
+        }
+    };
+    table("find", "LMDB", processCounts, std::size(processCounts));
+    table("insert", "LMDB-NOSYNC", insertProcessCounts, std::size(insertProcessCounts));
     benchmark::Shutdown();
     return 0;
 }
