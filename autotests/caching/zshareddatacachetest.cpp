@@ -38,6 +38,7 @@ private Q_SLOTS:
     void eviction_data();
     void eviction();
     void defragmentation();
+    void roomBeforeLastStore();
     void unknownPolicyIsStored();
     void freePageCountHeals();
     void evictionRunsDry();
@@ -183,6 +184,12 @@ void ZSharedDataCacheTest::hashAndPlacement_data()
 
     QTest::newRow("abc") << QStringLiteral("abc") << 0x79b4cf81u;
     QTest::newRow("empty") << QString() << 0x8b1d3abcu;
+    QTest::newRow("not ASCII") << QString::fromUtf8("zwölf") << 0x43ab4bc7u;
+    // Around the length up to which ASCII keys are encoded without
+    // QString::toUtf8, and a long key that is not ASCII at its end only.
+    QTest::newRow("ASCII 256") << QString(256, QLatin1Char('k')) << 0xacb0a4c4u;
+    QTest::newRow("ASCII 257") << QString(257, QLatin1Char('k')) << 0xaeaa4dc1u;
+    QTest::newRow("long, last not ASCII") << QString(255, QLatin1Char('k')) + QChar(0xe9) << 0x6a08a517u;
 }
 
 void ZSharedDataCacheTest::hashAndPlacement()
@@ -198,7 +205,7 @@ void ZSharedDataCacheTest::hashAndPlacement()
     const quint32 position = hash % file.indexCount();
     const ZSDCFile::Entry entry = file.entry(position);
     QCOMPARE(entry.keyHash, hash);
-    QCOMPARE(entry.totalItemSize, quint32(key.size() + 1 + 5));
+    QCOMPARE(entry.totalItemSize, quint32(key.toUtf8().size() + 1 + 5));
     QCOMPARE(entry.useCount, 1u);
     QVERIFY(entry.addTime >= before && entry.addTime <= before + 5);
     QCOMPARE(entry.lastUsedTime, entry.addTime);
@@ -206,6 +213,9 @@ void ZSharedDataCacheTest::hashAndPlacement()
     QCOMPARE(file.pageOwner(quint32(entry.firstPage)), qint32(position));
     QCOMPARE(file.page(quint32(entry.firstPage), entry.totalItemSize), key.toUtf8() + '\0' + "value");
     QCOMPARE(file.freePages(), file.pageCount() - 1);
+    QByteArray value;
+    QVERIFY(cache.find(key, &value));
+    QCOMPARE(value, QByteArrayLiteral("value"));
 }
 
 // Every stored item sits at one of the six probe positions of its hash.
@@ -265,6 +275,17 @@ void ZSharedDataCacheTest::insertFindContains()
     // The old first page, left behind, tells what stood there.
     const QByteArray marker = "ENTRY " + QByteArray::number(position) + " REMOVED: one";
     QCOMPARE(file.page(0, marker.size() + 1), marker + '\0');
+    // The value arrives whatever the destination held before: a copy
+    // shared with another array (which keeps its bytes), or a buffer
+    // too small or larger than needed.
+    const QByteArray shared = value;
+    QVERIFY(cache.find(QStringLiteral("one"), &value));
+    QCOMPARE(value, QByteArray(9000, 'x'));
+    QCOMPARE(shared, QByteArray());
+    value = QByteArray(20000, 'y');
+    QVERIFY(cache.find(QStringLiteral("one"), &value));
+    QCOMPARE(value, QByteArray(9000, 'x'));
+    value = QByteArray(3, 'z');
     QVERIFY(cache.find(QStringLiteral("one"), &value));
     QCOMPARE(value, QByteArray(9000, 'x'));
 
@@ -393,6 +414,24 @@ void ZSharedDataCacheTest::defragmentation()
     for (quint32 page = 0; page < file.pageCount(); ++page) {
         QVERIFY2((file.pageOwner(page) == -1) == (page >= 192), qPrintable(QString::number(page)));
     }
+}
+
+// The search for room starts after the item stored last, and must still find
+// room that lies only before it.
+void ZSharedDataCacheTest::roomBeforeLastStore()
+{
+    ZSharedDataCache cache(name(), 0, 0);
+    const QString first = QStringLiteral("first");
+    QVERIFY(cache.insert(first, valueFilling(first, 200, 4096, 'f')));
+    cache.clear();
+    const QString second = QStringLiteral("second");
+    QVERIFY(cache.insert(second, valueFilling(second, 100, 4096, 's')));
+    QByteArray value;
+    QVERIFY(cache.find(second, &value));
+    QCOMPARE(value, valueFilling(second, 100, 4096, 's'));
+    const ZSDCFile file(name());
+    QCOMPARE(file.freePages(), 156u);
+    QCOMPARE(file.entry(quint32(positionOf(file, second))).firstPage, 0);
 }
 
 void ZSharedDataCacheTest::unknownPolicyIsStored()

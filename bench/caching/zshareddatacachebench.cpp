@@ -1,17 +1,23 @@
 // ZSharedDataCache against LMDB and against an in-process QHash behind a
-// mutex (the floor), on the same 10,000 keys.
+// mutex, on the same 10,000 keys.
 //
 // One process: find hits and inserts of 1 KiB and 64 KiB values, under
 // Google Benchmark. LMDB opens its environment with MDB_NOMETASYNC (every
-// commit still syncs its data) for these.
+// commit still syncs its data) for these; 1 KiB inserts also run against
+// LMDB with MDB_WRITEMAP | MDB_NOSYNC, which like the cache promises no
+// durability.
 //
 // Several processes (1, 2, 4 and 8) on 1 KiB values: each process opens its
 // store, waits for the others, then loops for at least two seconds; only the
 // loop is timed, by the process itself, and the figure is the sum of the
 // processes' rates. Every value found is compared with the value stored.
-// LMDB runs one read transaction per lookup; the cache promises no
-// durability, so its inserts are compared with LMDB opened with MDB_NOSYNC,
-// and the synced LMDB figure is printed beside them as context.
+// LMDB runs one read transaction per lookup. The floor is what one lock
+// can give: the processes take one process-shared robust mutex, the kind of
+// lock the cache uses, the plain way (a try, then a timed wait in the
+// kernel), around a copy of the 1 KiB value out of shared memory, and do
+// nothing else under it (for inserts, a copy into shared memory). Inserts
+// run from 1 and 4 processes, also against LMDB with MDB_WRITEMAP |
+// MDB_NOSYNC.
 //
 // The summary tables take the median of the repetitions of each case.
 
@@ -27,14 +33,21 @@
 #include <lmdb.h>
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <ctime>
+
+#include <pthread.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,14 +112,16 @@ struct CacheStore {
     ZSharedDataCache cache;
 };
 
+// MDB_WRITEMAP changes the file's use, and processes must not mix it with
+// other modes: each mode has its own environment.
 struct LmdbStore {
-    explicit LmdbStore(const DataSet &set, bool sync = true)
+    explicit LmdbStore(const DataSet &set, unsigned int flags = MDB_NOMETASYNC)
     {
-        const QByteArray path
-            = QFile::encodeName(workDirectory().filePath(QStringLiteral("lmdb-%1").arg(set.valueSize)));
+        const QByteArray path = QFile::encodeName(
+            workDirectory().filePath(QStringLiteral("lmdb-%1-%2").arg(set.valueSize).arg(flags, 0, 16)));
         ::mkdir(path.constData(), 0700);
         if (mdb_env_create(&env) != 0 || mdb_env_set_mapsize(env, size_t(2) << 30) != 0
-            || mdb_env_open(env, path.constData(), (sync ? MDB_NOMETASYNC : MDB_NOSYNC) | MDB_NORDAHEAD, 0600) != 0) {
+            || mdb_env_open(env, path.constData(), flags | MDB_NORDAHEAD, 0600) != 0) {
             std::fprintf(stderr, "cannot open LMDB at %s\n", path.constData());
             std::abort();
         }
@@ -154,6 +169,97 @@ struct LmdbStore {
     MDB_env *env = nullptr;
     MDB_dbi dbi = 0;
     MDB_txn *reader = nullptr;
+};
+
+constexpr unsigned int lmdbNoSync = MDB_WRITEMAP | MDB_NOSYNC;
+
+struct LmdbNoSyncStore : LmdbStore {
+    explicit LmdbNoSyncStore(const DataSet &set)
+        : LmdbStore(set, lmdbNoSync)
+    { }
+};
+
+// The floor: the 1 KiB values in shared memory behind one process-shared
+// robust mutex, made before the processes are forked.
+struct FloorSegment {
+    pthread_mutex_t mutex;
+    unsigned char values[keyCount][1024];
+};
+
+FloorSegment *floorSegment = nullptr;
+
+bool makeFloorSegment(const DataSet &set)
+{
+    void *memory = ::mmap(nullptr, sizeof(FloorSegment), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) {
+        return false;
+    }
+    floorSegment = static_cast<FloorSegment *>(memory);
+    pthread_mutexattr_t attributes;
+    if (::pthread_mutexattr_init(&attributes) != 0) {
+        return false;
+    }
+    const bool made = ::pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED) == 0
+        && ::pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST) == 0
+        && ::pthread_mutex_init(&floorSegment->mutex, &attributes) == 0;
+    ::pthread_mutexattr_destroy(&attributes);
+    for (int i = 0; i < keyCount; ++i) {
+        std::memcpy(floorSegment->values[i], set.values[size_t(i)].constData(), 1024);
+    }
+    return made;
+}
+
+// Spinning: before the timed wait, watches the lock word with pauses that
+// double, as the cache's own lock does; plain: goes to the timed wait at
+// once, where glibc sleeps in the kernel.
+template<bool Spinning>
+struct FloorStore {
+    explicit FloorStore(const DataSet &) { }
+    static bool lock()
+    {
+        pthread_mutex_t *mutex = &floorSegment->mutex;
+        int status = ::pthread_mutex_trylock(mutex);
+        for (int round = 0, pauses = 4; Spinning && status == EBUSY && round < 24; ++round) {
+            for (int i = 0; i < pauses; ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+                __builtin_ia32_pause();
+#endif
+            }
+            pauses = std::min(pauses * 2, 64);
+            // glibc's lock word: the holder's thread id in the low 30 bits.
+            if ((__atomic_load_n(&mutex->__data.__lock, __ATOMIC_RELAXED) & 0x3fffffff) == 0) {
+                status = ::pthread_mutex_trylock(mutex);
+            }
+        }
+        if (status == EBUSY) {
+            const timespec deadline{ ::time(nullptr) + 10, 0 };
+            status = ::pthread_mutex_timedlock(mutex, &deadline);
+        }
+        if (status == EOWNERDEAD) {
+            status = ::pthread_mutex_consistent(mutex);
+        }
+        return status == 0;
+    }
+    bool find(const DataSet &, int i, QByteArray *out)
+    {
+        if (!lock()) {
+            return false;
+        }
+        out->resize(1024);
+        std::memcpy(out->data(), floorSegment->values[i], 1024);
+        ::pthread_mutex_unlock(&floorSegment->mutex);
+        return true;
+    }
+    // The same copy the other way: the floor of an insert.
+    bool insert(const DataSet &set, int i)
+    {
+        if (!lock()) {
+            return false;
+        }
+        std::memcpy(floorSegment->values[i], set.values[size_t(i)].constData(), 1024);
+        ::pthread_mutex_unlock(&floorSegment->mutex);
+        return true;
+    }
 };
 
 // One table per value size, shared by every store object (and thread).
@@ -249,7 +355,7 @@ void inserts(benchmark::State &state)
 
 constexpr double secondsPerProcess = 2.0;
 
-enum class Peer { Cache, Lmdb, LmdbNoSync };
+enum class Peer { Cache, Floor, FloorSpinning, Lmdb, LmdbNoSync };
 
 struct Figures {
     quint64 operations = 0;
@@ -292,12 +398,22 @@ Figures runChild(Peer peer, const DataSet &set, bool insert, int seed, int ready
         char byte = 1;
         return ::write(ready, &byte, 1) == 1 && ::read(go, &byte, 1) == 1;
     };
-    if (peer == Peer::Cache) {
-        CacheStore store(set);
+    auto run = [&](auto &&store) {
         return wait() ? loop(store, set, insert, seed) : Figures();
+    };
+    switch (peer) {
+    case Peer::Cache:
+        return run(CacheStore(set));
+    case Peer::Floor:
+        return run(FloorStore<false>(set));
+    case Peer::FloorSpinning:
+        return run(FloorStore<true>(set));
+    case Peer::Lmdb:
+        return run(LmdbStore(set));
+    case Peer::LmdbNoSync:
+        return run(LmdbNoSyncStore(set));
     }
-    LmdbStore store(set, peer == Peer::Lmdb);
-    return wait() ? loop(store, set, insert, seed) : Figures();
+    return Figures();
 }
 
 // Forks the processes, lets each open its store, starts them together and
@@ -394,7 +510,7 @@ public:
     std::map<std::string, std::vector<double>> rates;
 };
 
-const char *const storeNames[] = { "ZSharedDataCache", "LMDB", "QHashShared", "QHashCopy" };
+const char *const storeNames[] = { "ZSharedDataCache", "LMDB", "QHashShared", "QHashCopy", "LMDB-NOSYNC" };
 
 std::string caseName(const char *operation, int size, const char *store)
 {
@@ -407,6 +523,7 @@ std::string processCaseName(const char *operation, int count, const char *store)
 }
 
 const int processCounts[] = { 1, 2, 4, 8 };
+const int insertProcessCounts[] = { 1, 4 };
 
 void registerCases(const char *operation, int size)
 {
@@ -419,6 +536,9 @@ void registerCases(const char *operation, int size)
         add(storeNames[1], inserts<LmdbStore>);
         add(storeNames[2], inserts<HashStore<false>>);
         add(storeNames[3], inserts<HashStore<true>>);
+        if (size == 1024) {
+            add(storeNames[4], inserts<LmdbNoSyncStore>);
+        }
     } else {
         add(storeNames[0], findHits<CacheStore>);
         add(storeNames[1], findHits<LmdbStore>);
@@ -427,33 +547,41 @@ void registerCases(const char *operation, int size)
     }
 }
 
+void registerProcessCase(const char *operation, const char *store, Peer peer, int count, int repetitions)
+{
+    const bool insert = std::string(operation) == "insert";
+    benchmark::RegisterBenchmark(processCaseName(operation, count, store).c_str(),
+                                 [peer, insert](benchmark::State &state) {
+                                     processes(state, peer, insert);
+                                 })
+        ->Arg(count)
+        ->Iterations(1)
+        ->Repetitions(repetitions)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
 void registerProcessCases(int repetitions)
 {
-    struct Case {
-        const char *operation;
-        const char *store;
-        Peer peer;
-    };
-    const Case cases[] = { { "find", "ZSharedDataCache", Peer::Cache },
-                           { "find", "LMDB", Peer::Lmdb },
-                           { "insert", "ZSharedDataCache", Peer::Cache },
-                           { "insert", "LMDB-NOSYNC", Peer::LmdbNoSync },
-                           { "insert", "LMDB-synced", Peer::Lmdb } };
-    for (const Case &c : cases) {
-        for (int count : processCounts) {
-            const bool insert = std::string(c.operation) == "insert";
-            const Peer peer = c.peer;
-            benchmark::RegisterBenchmark(processCaseName(c.operation, count, c.store).c_str(),
-                                         [peer, insert](benchmark::State &state) {
-                                             processes(state, peer, insert);
-                                         })
-                ->Arg(count)
-                ->Iterations(1)
-                ->Repetitions(repetitions)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
-        }
+    // Interleaved by process count, so that a busy moment of the machine
+    // falls on all three stores alike.
+    for (int count : processCounts) {
+        registerProcessCase("find", "ZSharedDataCache", Peer::Cache, count, repetitions);
+        registerProcessCase("find", "floor", Peer::Floor, count, repetitions);
+        registerProcessCase("find", "floor-spinning", Peer::FloorSpinning, count, repetitions);
+        registerProcessCase("find", "LMDB", Peer::Lmdb, count, repetitions);
     }
+    for (int count : insertProcessCounts) {
+        registerProcessCase("insert", "ZSharedDataCache", Peer::Cache, count, repetitions);
+        registerProcessCase("insert", "floor", Peer::Floor, count, repetitions);
+        registerProcessCase("insert", "floor-spinning", Peer::FloorSpinning, count, repetitions);
+        registerProcessCase("insert", "LMDB-NOSYNC", Peer::LmdbNoSync, count, repetitions);
+    }
+}
+
+double ratio(double a, double b)
+{
+    return b > 0 ? a / b : 0.0;
 }
 } // namespace
 
@@ -466,8 +594,8 @@ int main(int argc, char **argv)
     qputenv("XDG_CACHE_HOME", QFile::encodeName(workDirectory().path()));
     std::fprintf(stderr, "working in %s\n", qPrintable(workDirectory().path()));
 
-    // --process-repetitions=N (default 3): runs of each several-process case.
-    int repetitions = 3;
+    // --process-repetitions=N (default 5): runs of each several-process case.
+    int repetitions = 5;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument.rfind("--process-repetitions=", 0) == 0) {
@@ -482,6 +610,13 @@ int main(int argc, char **argv)
         const DataSet &set = dataSet(size);
         fill<CacheStore>(set);
         fill<LmdbStore>(set);
+        if (size == 1024) {
+            fill<LmdbNoSyncStore>(set);
+            if (!makeFloorSegment(set)) {
+                std::fprintf(stderr, "cannot make the floor's shared memory\n");
+                return 1;
+            }
+        }
         fill<HashStore<false>>(set);
         for (const char *operation : { "find", "insert" }) {
             registerCases(operation, size);
@@ -503,27 +638,42 @@ int main(int argc, char **argv)
             }
             std::printf("%-16s %14.0f %14.0f %14.0f %14.0f %10.2f %12.2f %12.2f\n",
                         (std::string(operation) + (size == 1024 ? " 1KiB" : " 64KiB")).c_str(), rate[0], rate[1],
-                        rate[2], rate[3], rate[1] > 0 ? rate[0] / rate[1] : 0.0, rate[0] > 0 ? rate[2] / rate[0] : 0.0,
-                        rate[0] > 0 ? rate[3] / rate[0] : 0.0);
+                        rate[2], rate[3], ratio(rate[0], rate[1]), ratio(rate[2], rate[0]), ratio(rate[3], rate[0]));
         }
     }
+    const double cacheInsert = reporter.median(caseName("insert", 1024, storeNames[0]));
+    const double lmdbNoSyncInsert = reporter.median(caseName("insert", 1024, storeNames[4]));
+    std::printf("insert 1KiB: cache %.0f/s, LMDB (MDB_WRITEMAP|MDB_NOSYNC) %.0f/s, cache/LMDB %.2f\n", cacheInsert,
+                lmdbNoSyncInsert, ratio(cacheInsert, lmdbNoSyncInsert));
 
     std::printf("\nSeveral processes, 1 KiB values, >= %.0f s per process, loops timed alone, sum of the "
-                "processes' rates, median of %d runs.\nInserts: LMDB with MDB_NOSYNC (the cache promises no "
-                "durability); LMDB synced (MDB_NOMETASYNC) for context.\n",
+                "processes' rates, median of %d runs.\nFloor: the cache's kind of lock around a 1 KiB copy out of "
+                "(finds) or into (inserts) shared memory, nothing else; taken plainly (a try, then the timed wait) "
+                "or spinning first as the cache does.\nInserts: LMDB with MDB_WRITEMAP|MDB_NOSYNC.\n",
                 secondsPerProcess, repetitions);
-    std::printf("%-9s %14s %14s %10s %14s %14s %10s %14s\n", "processes", "cache find/s", "LMDB find/s", "cache/LMDB",
-                "cache insert/s", "LMDB-NOSYNC/s", "cache/LMDB", "LMDB-synced/s");
-    for (int count : processCounts) {
-        const double cacheFind = reporter.median(processCaseName("find", count, "ZSharedDataCache"));
-        const double lmdbFind = reporter.median(processCaseName("find", count, "LMDB"));
-        const double cacheInsert = reporter.median(processCaseName("insert", count, "ZSharedDataCache"));
-        const double lmdbInsert = reporter.median(processCaseName("insert", count, "LMDB-NOSYNC"));
-        const double lmdbSynced = reporter.median(processCaseName("insert", count, "LMDB-synced"));
-        std::printf("%-9d %14.0f %14.0f %10.2f %14.0f %14.0f %10.2f %14.0f\n", count, cacheFind, lmdbFind,
-                    lmdbFind > 0 ? cacheFind / lmdbFind : 0.0, cacheInsert, lmdbInsert,
-                    lmdbInsert > 0 ? cacheInsert / lmdbInsert : 0.0, lmdbSynced);
-    }
+    const char *processStores[] = { "ZSharedDataCache", "floor", "floor-spinning", nullptr };
+    auto table = [&](const char *operation, const char *peer, const int *counts, size_t countCount) {
+        processStores[3] = peer;
+        std::printf("\n%-7s %-9s %12s %12s %12s %12s %6s %6s %6s %6s %11s %11s %10s\n", operation, "processes",
+                    "cache/s", "floor/s", "spinning/s", "LMDB/s", "N/1", "N/1", "N/1", "N/1", "cache/floor",
+                    "cache/spin.", "cache/LMDB");
+        double one[4];
+        for (int s = 0; s < 4; ++s) {
+            one[s] = reporter.median(processCaseName(operation, 1, processStores[s]));
+        }
+        for (size_t c = 0; c < countCount; ++c) {
+            double rate[4];
+            for (int s = 0; s < 4; ++s) {
+                rate[s] = reporter.median(processCaseName(operation, counts[c], processStores[s]));
+            }
+            std::printf("%-7s %-9d %12.0f %12.0f %12.0f %12.0f %6.2f %6.2f %6.2f %6.2f %11.2f %11.2f %10.2f\n",
+                        operation, counts[c], rate[0], rate[1], rate[2], rate[3], ratio(rate[0], one[0]),
+                        ratio(rate[1], one[1]), ratio(rate[2], one[2]), ratio(rate[3], one[3]),
+                        ratio(rate[0], rate[1]), ratio(rate[0], rate[2]), ratio(rate[0], rate[3]));
+        }
+    };
+    table("find", "LMDB", processCounts, std::size(processCounts));
+    table("insert", "LMDB-NOSYNC", insertProcessCounts, std::size(insertProcessCounts));
     benchmark::Shutdown();
     return 0;
 }

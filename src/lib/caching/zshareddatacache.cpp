@@ -7,6 +7,7 @@
 #include <QtCore/qdir.h>
 #include <QtCore/qfile.h>
 #include <QtCore/qfileinfo.h>
+#include <QtCore/qrandom.h>
 #include <QtCore/qscopeguard.h>
 #include <QtCore/qstandardpaths.h>
 
@@ -143,23 +144,38 @@ void ZSharedDataCachePrivate::recover()
 
 namespace
 {
-// Brings the item a key probably has at its home position into the processor
-// cache before the lock is taken, so that other processes wait less for it.
-// The lookup then costs the same, but the lock is held for less of it.
-// Only a hint: the entry is read without the lock and may change at once.
-void warmUp(const ZSDCLayout &layout, unsigned int hash)
+// The index entry that a key is probably stored in, looked up without the
+// lock, or null.
+const ZSDCIndexEntry *peekEntry(const ZSDCLayout &layout, unsigned int hash)
 {
-    const ZSDCIndexEntry &entry = layout.index[hash % layout.indexCount];
-    if (__atomic_load_n(&entry.keyHash, __ATOMIC_RELAXED) != hash) {
-        return;
+    for (unsigned int step = 0; step < 6; ++step) {
+        const ZSDCIndexEntry &candidate
+            = layout.index[ZSharedDataCacheTable::probePosition(hash, step, layout.indexCount)];
+        if (__atomic_load_n(&candidate.keyHash, __ATOMIC_RELAXED) == hash) {
+            return &candidate;
+        }
     }
-    const int firstPage = __atomic_load_n(&entry.firstPage, __ATOMIC_RELAXED);
+    return nullptr;
+}
+
+// Looks, without the lock, for the item that a key probably has and brings
+// it into the processor cache, so that under the lock the lookup finds it
+// there and other processes wait less. Returns the length its value
+// seems to have, or -1. Only a hint: the entries may change at once.
+qsizetype warmUp(const ZSDCLayout &layout, const ZSDCEncodedKey &key)
+{
+    const ZSDCIndexEntry *entry = peekEntry(layout, key.hash);
+    if (!entry) {
+        return -1;
+    }
+    const int firstPage = __atomic_load_n(&entry->firstPage, __ATOMIC_RELAXED);
     const unsigned char *item = layout.page(firstPage);
     if (!item) {
-        return;
+        return -1;
     }
+    const quint64 total = __atomic_load_n(&entry->totalItemSize, __ATOMIC_RELAXED);
     const quint64 room = quint64(layout.pageCount - unsigned(firstPage)) * layout.pageSize;
-    const quint64 length = std::min<quint64>({ __atomic_load_n(&entry.totalItemSize, __ATOMIC_RELAXED), room, 8192 });
+    const quint64 length = std::min<quint64>({ total, room, 8192 });
     // Reading one byte per cache line waits for the memory here rather
     // than under the lock.
     unsigned int sink = 0;
@@ -167,10 +183,13 @@ void warmUp(const ZSDCLayout &layout, unsigned int hash)
         sink += __atomic_load_n(item + offset, __ATOMIC_RELAXED);
     }
     asm volatile("" : : "r"(sink));
+    const quint64 keyPart = quint64(key.size()) + 1;
+    return total >= keyPart && total <= room ? qsizetype(total - keyPart) : -1;
 }
 } // namespace
 
-bool ZSharedDataCachePrivate::lockSegment(ZSDCLayout *layout, const unsigned int *warmUpHash)
+template<typename Prepare>
+bool ZSharedDataCachePrivate::lockSegment(ZSDCLayout *layout, Prepare prepare)
 {
     for (int recoveries = 0;;) {
         if (!m_mapping || !m_mapping->header) {
@@ -199,9 +218,7 @@ bool ZSharedDataCachePrivate::lockSegment(ZSDCLayout *layout, const unsigned int
         // Checked before the lock is touched: a damaged header must not
         // drive a lock call or any table access.
         *layout = m_mapping->layout();
-        if (warmUpHash) {
-            warmUp(*layout, *warmUpHash);
-        }
+        prepare(*layout);
         const ZSharedLock::LockResult result = m_mapping->lock();
         if ((result == ZSharedLock::LockTaken || result == ZSharedLock::LockTakenOwnerDied)
             && atomicLoad(&header->ready) != readyUsable) {
@@ -244,12 +261,12 @@ bool ZSharedDataCachePrivate::lockSegment(ZSDCLayout *layout, const unsigned int
     }
 }
 
-template<typename Result, typename Work>
-Result ZSharedDataCachePrivate::locked(Result failure, Work work, const unsigned int *warmUpHash)
+template<typename Result, typename Work, typename Prepare>
+Result ZSharedDataCachePrivate::locked(Result failure, Work work, Prepare prepare)
 {
     try {
         ZSDCLayout layout;
-        if (!lockSegment(&layout, warmUpHash)) {
+        if (!lockSegment(&layout, prepare)) {
             return failure;
         }
         bool unlocked = false;
@@ -259,7 +276,7 @@ Result ZSharedDataCachePrivate::locked(Result failure, Work work, const unsigned
             }
         });
         try {
-            const ZSharedDataCacheTable table(layout, m_mapping->header, *m_mapping);
+            const ZSharedDataCacheTable table(layout, m_mapping->header, *m_mapping, m_mapping->freeRunHint);
             return work(table);
         } catch (const ZSDCCorrupted &) {
             // Retired while the lock is still held, so that no other process
@@ -271,6 +288,12 @@ Result ZSharedDataCachePrivate::locked(Result failure, Work work, const unsigned
     } catch (const ZSDCCorrupted &) { }
     recover();
     return failure;
+}
+
+template<typename Result, typename Work>
+Result ZSharedDataCachePrivate::locked(Result failure, Work work)
+{
+    return locked(failure, work, [](const ZSDCLayout &) { });
 }
 
 ZSharedDataCache::ZSharedDataCache(const QString &cacheName, unsigned int defaultCacheSize,
@@ -298,8 +321,10 @@ bool ZSharedDataCache::insert(const QString &key, const QByteArray &data)
         warnAboutKey(key);
         return false;
     }
+    // Drawn before the lock, though only a partly full cache needs it.
+    const quint32 draw = QRandomGenerator::global()->bounded(2147483647u);
     return d->locked(false, [&](const ZSharedDataCacheTable &table) {
-        return table.insert(key, encoded, data);
+        return table.insert(key, encoded, data, draw);
     });
 }
 
@@ -314,12 +339,33 @@ bool ZSharedDataCache::find(const QString &key, QByteArray *destination) const
         warnAboutKey(key);
         return false;
     }
-    return d->locked(
+    if (!destination) {
+        return d->locked(false, [&](const ZSharedDataCacheTable &table) {
+            return table.find(encoded, nullptr, true);
+        });
+    }
+    // The value is copied into a buffer made before the lock: the
+    // destination's own when it has room, else a new one of the size the
+    // item seems to have, which replaces the destination's after the lock.
+    QByteArray fresh;
+    QByteArray *target = destination;
+    const auto prepare = [&](const ZSDCLayout &layout) {
+        const qsizetype length = warmUp(layout, encoded);
+        if (length >= 0 && (!destination->isDetached() || destination->capacity() < length)) {
+            fresh = QByteArray(length, Qt::Uninitialized);
+            target = &fresh;
+        }
+    };
+    const bool found = d->locked(
         false,
         [&](const ZSharedDataCacheTable &table) {
-            return table.find(encoded, destination, true);
+            return table.find(encoded, target, true);
         },
-        destination ? &encoded.hash : nullptr);
+        prepare);
+    if (found && target == &fresh) {
+        destination->swap(fresh);
+    }
+    return found;
 }
 
 bool ZSharedDataCache::contains(const QString &key) const

@@ -16,18 +16,22 @@ public:
     // Opens (or reopens) the segment of the cache. Throws ZSDCCorrupted.
     void openSegment();
     // Locks the segment for one operation and returns its checked layout;
-    // with @p warmUpHash, first prefetches the item of that key hash.
-    // Returns false when the operation must fail. Throws ZSDCCorrupted.
-    bool lockSegment(ZSDCLayout *layout, const unsigned int *warmUpHash = nullptr);
+    // @p prepare gets the layout just before the lock is taken. Returns
+    // false when the operation must fail. Throws ZSDCCorrupted.
+    template<typename Prepare>
+    bool lockSegment(ZSDCLayout *layout, Prepare prepare);
     // Drops a damaged segment and opens a fresh one.
     void recover();
     // Marks the mapped segment as replaced, for the other processes.
     void retire();
 
-    // Runs @p work under the shared lock; a corruption error makes the cache
-    // recover and the operation return @p failure.
+    // Runs @p work under the shared lock, and @p prepare with the layout
+    // before taking it; a corruption error makes the cache recover and the
+    // operation return @p failure.
+    template<typename Result, typename Work, typename Prepare>
+    Result locked(Result failure, Work work, Prepare prepare);
     template<typename Result, typename Work>
-    Result locked(Result failure, Work work, const unsigned int *warmUpHash = nullptr);
+    Result locked(Result failure, Work work);
 
     // Whether @p name may name a cache file: relative, not empty, without
     // ".." components or NUL characters.

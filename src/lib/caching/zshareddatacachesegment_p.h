@@ -79,6 +79,9 @@ public:
     bool isFileBacked() const { return m_fd >= 0; }
 
     ZSDCHeader *header = nullptr;
+    // Where this process starts searching free pages; used under the lock
+    // only, and only a hint.
+    unsigned int freeRunHint = 0;
 
 private:
     void mapFile(unsigned int length);

@@ -4,13 +4,13 @@
 
 #include "zcommons_logging.h"
 
-#include <QtCore/qrandom.h>
+#include <QtCore/qscopeguard.h>
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <vector>
 
 namespace
@@ -27,11 +27,6 @@ unsigned int ceilingDivision(unsigned int dividend, unsigned int divisor)
         throw ZSDCCorrupted();
     }
     return (dividend + divisor - 1) / divisor;
-}
-
-unsigned int probePosition(unsigned int hash, unsigned int step, unsigned int indexCount)
-{
-    return (hash + (step + step * step) / 2) % indexCount;
 }
 
 bool entryUsed(const ZSDCIndexEntry &entry)
@@ -52,15 +47,31 @@ void clearEntry(ZSDCIndexEntry &entry)
 } // namespace
 
 ZSDCEncodedKey::ZSDCEncodedKey(const QString &key)
-    : valid(key.isValidUtf16())
-    , bytes(key.toUtf8())
-    , hash(ZSharedDataCacheTable::keyHash(bytes))
-    , time(now())
-{ }
+{
+    const qsizetype length = key.size();
+    const QChar *chars = key.constData();
+    bool ascii = length <= inlineCapacity;
+    for (qsizetype i = 0; ascii && i < length; ++i) {
+        const char16_t unit = chars[i].unicode();
+        m_inline[i] = char(unit);
+        ascii = unit < 0x80;
+    }
+    if (ascii) {
+        m_inline[length] = 0;
+        m_size = length;
+    } else {
+        valid = key.isValidUtf16();
+        m_encoded = key.toUtf8();
+        m_data = m_encoded.constData();
+        m_size = m_encoded.size();
+    }
+    hash = ZSharedDataCacheTable::keyHash(QByteArrayView(m_data, m_size));
+    time = now();
+}
 
 // Blocks are read byte by byte, so
 // neither alignment nor the machine's byte order changes the result.
-unsigned int ZSharedDataCacheTable::keyHash(const QByteArray &key)
+unsigned int ZSharedDataCacheTable::keyHash(QByteArrayView key)
 {
     constexpr quint32 m = 0xC6A4A793u;
     const auto *data = reinterpret_cast<const unsigned char *>(key.constData());
@@ -168,8 +179,9 @@ unsigned char *ZSharedDataCacheTable::pageOrThrow(int page) const
 }
 
 // Position of the entry holding @p key, or -1.
-int ZSharedDataCacheTable::findNamedEntry(const QByteArray &key, unsigned int hash) const
+int ZSharedDataCacheTable::findNamedEntry(const ZSDCEncodedKey &key) const
 {
+    const unsigned int hash = key.hash;
     unsigned int position = probePosition(hash, 0, layout.indexCount);
     for (unsigned int step = 1; layout.index[position].keyHash != hash && step < 6; ++step) {
         position = probePosition(hash, step, layout.indexCount);
@@ -197,7 +209,7 @@ int ZSharedDataCacheTable::findNamedEntry(const QByteArray &key, unsigned int ha
     }
     const unsigned char *item = pageOrThrow(firstPage);
     segment.boundsCheck(item, total);
-    if (std::memcmp(item, key.constData(), keyPart) != 0) {
+    if (std::memcmp(item, key.data(), keyPart) != 0) {
         return -1;
     }
     return int(position);
@@ -208,37 +220,27 @@ unsigned int ZSharedDataCacheTable::countFreePages() const
     return unsigned(std::count(layout.pageTable, layout.pageTable + layout.pageCount, -1));
 }
 
-// The first free page from @p page on, or the page count. Free entries
-// are -1, all bytes 0xff, which memchr finds far faster than a loop
-// over the entries; owners with such a byte are checked and skipped.
+// The first free page from @p page on, or the page count. A free entry is
+// the 32-bit word -1, which wmemchr finds with the processor's vector
+// instructions, word by word.
 unsigned int ZSharedDataCacheTable::nextFreePage(unsigned int page) const
 {
-    const auto *begin = reinterpret_cast<const unsigned char *>(layout.pageTable);
-    const unsigned char *end = begin + sizeof(int) * quint64(layout.pageCount);
-    const unsigned char *from = begin + sizeof(int) * quint64(page);
-    while (from < end) {
-        const void *hit = std::memchr(from, 0xff, size_t(end - from));
-        if (!hit) {
-            break;
-        }
-        const auto candidate = unsigned((static_cast<const unsigned char *>(hit) - begin) / sizeof(int));
-        if (layout.pageTable[candidate] == -1) {
-            return candidate;
-        }
-        from = begin + sizeof(int) * (quint64(candidate) + 1);
+    static_assert(sizeof(wchar_t) == sizeof(int), "page-table entries are searched as wide characters");
+    if (page >= layout.pageCount) {
+        return layout.pageCount;
     }
-    return layout.pageCount;
+    const auto *begin = reinterpret_cast<const wchar_t *>(layout.pageTable);
+    const wchar_t *hit = std::wmemchr(begin + page, wchar_t(-1), layout.pageCount - page);
+    return hit ? unsigned(hit - begin) : layout.pageCount;
 }
 
-// First page of the lowest run of @p pages free pages, or the page count.
-unsigned int ZSharedDataCacheTable::findFreeRun(unsigned int pages) const
+// First page of the first run of @p pages free pages that starts in
+// [@p from, @p startLimit), or the page count.
+unsigned int ZSharedDataCacheTable::findFreeRunFrom(unsigned int from, unsigned int startLimit,
+                                                    unsigned int pages) const
 {
     const unsigned int pageCount = layout.pageCount;
-    if (pages > pageCount) {
-        return pageCount;
-    }
-    pages = std::max(pages, 1u);
-    for (unsigned int page = nextFreePage(0); page < pageCount; page = nextFreePage(page)) {
+    for (unsigned int page = nextFreePage(from); page < startLimit; page = nextFreePage(page)) {
         unsigned int run = 0;
         while (page + run < pageCount && layout.pageTable[page + run] == -1) {
             if (++run >= pages) {
@@ -248,6 +250,24 @@ unsigned int ZSharedDataCacheTable::findFreeRun(unsigned int pages) const
         page += run;
     }
     return pageCount;
+}
+
+// First page of a run of @p pages free pages, or the page count. The search
+// starts where this process last stored an item and wraps around: the pages
+// after it are usually free, where a search from page 0 would first pass
+// every page in use. It stays one pass over the page table.
+unsigned int ZSharedDataCacheTable::findFreeRun(unsigned int pages) const
+{
+    const unsigned int pageCount = layout.pageCount;
+    if (pages > pageCount) {
+        return pageCount;
+    }
+    pages = std::max(pages, 1u);
+    // Only a starting point: any value is safe, and one from another
+    // segment or an earlier layout is simply clamped.
+    const unsigned int start = freeRunHint < pageCount ? freeRunHint : 0;
+    const unsigned int run = findFreeRunFrom(start, pageCount, pages);
+    return run < pageCount || start == 0 ? run : findFreeRunFrom(0, start, pages);
 }
 
 void ZSharedDataCacheTable::removeEntry(unsigned int position) const
@@ -285,9 +305,22 @@ void ZSharedDataCacheTable::removeEntry(unsigned int position) const
     char *start = reinterpret_cast<char *>(pageOrThrow(firstPage));
     const size_t room = size_t(freed) * layout.pageSize;
     segment.boundsCheck(start, room);
-    // Built in place: nothing is allocated while the lock is held.
-    char prefix[32];
-    const auto prefixLength = size_t(std::snprintf(prefix, sizeof prefix, "ENTRY %u REMOVED: ", position));
+    // Built in place, by hand: this runs for every replaced item.
+    char prefix[32] = "ENTRY ";
+    size_t prefixLength = 6;
+    char digits[10];
+    size_t digitCount = 0;
+    for (unsigned int rest = position; digitCount == 0 || rest > 0; rest /= 10) {
+        digits[digitCount++] = char('0' + rest % 10);
+    }
+    while (digitCount > 0) {
+        prefix[prefixLength++] = digits[--digitCount];
+    }
+    std::memcpy(prefix + prefixLength, " REMOVED: ", 10);
+    // The pages just freed are where the next search for room starts: an
+    // item that replaces one of the same size goes back into its pages.
+    freeRunHint = unsigned(firstPage);
+    prefixLength += 10;
     const size_t keyLength = std::min(::strnlen(start, room), room - 1 - prefixLength);
     std::memmove(start + prefixLength, start, keyLength);
     std::memcpy(start, prefix, prefixLength);
@@ -314,6 +347,10 @@ void ZSharedDataCacheTable::defragment() const
         return;
     }
     unsigned int freeSpot = current;
+    // Afterwards every free page lies from the free spot on.
+    const auto remember = qScopeGuard([this, &freeSpot] {
+        freeRunHint = freeSpot;
+    });
     while (current < pageCount) {
         while (current < pageCount && layout.pageTable[current] == -1) {
             ++current;
@@ -502,16 +539,15 @@ unsigned int ZSharedDataCacheTable::makeRoom(unsigned int pages) const
     return run < pageCount ? run : evictUntilFits(pages);
 }
 
-bool ZSharedDataCacheTable::insert(const QString &key, const ZSDCEncodedKey &encoded, const QByteArray &data) const
+bool ZSharedDataCacheTable::insert(const QString &key, const ZSDCEncodedKey &encoded, const QByteArray &data,
+                                   quint32 draw) const
 {
-    const QByteArray &encodedKey = encoded.bytes;
     const unsigned int hash = encoded.hash;
     const unsigned int indexCount = layout.indexCount;
 
     const double load = 1.0 - double(header->freePages) * layout.pageSize / double(layout.cacheSize);
     bool cull = load >= 0.96;
     if (!cull && load > 0.5) {
-        const quint32 draw = QRandomGenerator::global()->bounded(2147483647u);
         const auto threshold = quint32((load - 0.5) * 2147483647.0 / (0.96 - 0.5));
         cull = draw < threshold;
     }
@@ -556,7 +592,7 @@ bool ZSharedDataCacheTable::insert(const QString &key, const ZSDCEncodedKey &enc
         }
     }
 
-    const quint64 keyPart = quint64(encodedKey.size()) + 1;
+    const quint64 keyPart = quint64(encoded.size()) + 1;
     const quint64 total = keyPart + quint64(data.size());
     if (total > UINT_MAX) {
         qCWarning(ZW_COMMONS_LOG) << key << "is too large to be cached.";
@@ -581,8 +617,8 @@ bool ZSharedDataCacheTable::insert(const QString &key, const ZSDCEncodedKey &enc
     }
     // The bytes go in before the entry is marked used, so that a process
     // dying in between leaves a table inconsistency, never a half item.
-    std::memcpy(item, encodedKey.constData(), size_t(encodedKey.size()));
-    item[encodedKey.size()] = 0;
+    // With its zero byte.
+    std::memcpy(item, encoded.data(), size_t(keyPart));
     if (!data.isEmpty()) {
         std::memcpy(item + keyPart, data.constData(), size_t(data.size()));
     }
@@ -593,13 +629,13 @@ bool ZSharedDataCacheTable::insert(const QString &key, const ZSDCEncodedKey &enc
     entry.firstPage = int(firstPage);
     __atomic_store_n(&entry.useCount, 1u, __ATOMIC_RELEASE);
     header->freePages -= pages;
+    freeRunHint = firstPage + pages;
     return true;
 }
 
 bool ZSharedDataCacheTable::find(const ZSDCEncodedKey &encoded, QByteArray *destination, bool countUse) const
 {
-    const QByteArray &encodedKey = encoded.bytes;
-    const int position = findNamedEntry(encodedKey, encoded.hash);
+    const int position = findNamedEntry(encoded);
     if (position < 0) {
         return false;
     }
@@ -612,7 +648,7 @@ bool ZSharedDataCacheTable::find(const ZSDCEncodedKey &encoded, QByteArray *dest
     if (destination) {
         // Reuses the destination's own buffer when it has room.
         const unsigned char *item = layout.page(entry.firstPage);
-        const qsizetype keyPart = encodedKey.size() + 1;
+        const qsizetype keyPart = encoded.size() + 1;
         const qsizetype length = qsizetype(entry.totalItemSize) - keyPart;
         destination->resize(length);
         std::memcpy(destination->data(), item + keyPart, size_t(length));

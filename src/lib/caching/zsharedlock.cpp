@@ -2,6 +2,7 @@
 
 #include "zcommons_logging.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -127,16 +128,46 @@ ZSharedTimedMutexLock::ZSharedTimedMutexLock(pthread_mutex_t *mutex)
     : ZSharedMutexLock(mutex)
 { }
 
+// Whether the mutex looks free: its holder has unlocked it, or died. Only
+// read, so that the waiters share the lock's cache line with each other
+// instead of taking it away from the holder, who writes it to unlock.
+bool ZSharedTimedMutexLock::looksFree() const
+{
+#if defined(__GLIBC__)
+    // glibc keeps the holder's thread id in the low 30 bits of the lock word
+    // (the top bits flag sleeping waiters and a dead holder).
+    return (__atomic_load_n(&m_mutex->__data.__lock, __ATOMIC_RELAXED) & 0x3fffffff) == 0;
+#else
+    return true;
+#endif
+}
+
 ZSharedLock::LockResult ZSharedTimedMutexLock::lock()
 {
-    // Operations hold the lock for a short while: spinning briefly spares
-    // sleeping in the kernel, and the uncontended case reads no clock.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const int status = ::pthread_mutex_trylock(m_mutex);
+    // The uncontended case costs one atomic operation and reads no clock.
+    int status = ::pthread_mutex_trylock(m_mutex);
+    if (status != EBUSY) {
+        return lockResult(status);
+    }
+    // Operations hold the lock for well under a microsecond, so a waiter
+    // first watches it, backing off between looks, for some 1,300 pauses
+    // (a few to a few tens of microseconds, by processor), and only then
+    // sleeps in the kernel until the holder wakes it. Sleeping at once
+    // costs every hand-over a wake-up; trying without pause takes the
+    // lock's cache line from the holder again and again.
+    int pauses = 4;
+    for (int round = 0; round < 24; ++round) {
+        for (int i = 0; i < pauses; ++i) {
+            cpuRelax();
+        }
+        pauses = std::min(pauses * 2, 64);
+        if (!looksFree()) {
+            continue;
+        }
+        status = ::pthread_mutex_trylock(m_mutex);
         if (status != EBUSY) {
             return lockResult(status);
         }
-        cpuRelax();
     }
     const timespec deadline = lockDeadline();
     return lockResult(::pthread_mutex_timedlock(m_mutex, &deadline));

@@ -57,6 +57,9 @@ class ZSharedTimedMutexLock : public ZSharedMutexLock
 public:
     explicit ZSharedTimedMutexLock(pthread_mutex_t *mutex);
     LockResult lock() override;
+
+private:
+    bool looksFree() const;
 };
 
 class ZSharedSemaphoreLock : public ZSharedLock
