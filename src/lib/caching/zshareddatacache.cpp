@@ -77,7 +77,7 @@ void warnAboutName(const QString &name)
 }
 } // namespace
 
-void ZSharedDataCachePrivate::openSegment()
+void ZSharedDataCachePrivate::openSegment() const
 {
     m_shm = nullptr;
     m_mapping.reset();
@@ -107,14 +107,14 @@ void ZSharedDataCachePrivate::openSegment()
     m_shm = reinterpret_cast<unsigned char *>(m_mapping->header);
 }
 
-void ZSharedDataCachePrivate::retire()
+void ZSharedDataCachePrivate::retire() const
 {
     if (m_mapping) {
         m_mapping->claimForReplacement();
     }
 }
 
-void ZSharedDataCachePrivate::recover()
+void ZSharedDataCachePrivate::recover() const
 {
     qCWarning(ZW_COMMONS_LOG) << "Deleting corrupted cache" << m_cacheName;
     const QString path = cachePath(m_cacheName);
@@ -189,7 +189,7 @@ qsizetype warmUp(const ZSDCLayout &layout, const ZSDCEncodedKey &key)
 } // namespace
 
 template<typename Prepare>
-bool ZSharedDataCachePrivate::lockSegment(ZSDCLayout *layout, Prepare prepare)
+bool ZSharedDataCachePrivate::lockSegment(ZSDCLayout *layout, Prepare prepare) const
 {
     for (int recoveries = 0;;) {
         if (!m_mapping || !m_mapping->header) {
@@ -262,7 +262,7 @@ bool ZSharedDataCachePrivate::lockSegment(ZSDCLayout *layout, Prepare prepare)
 }
 
 template<typename Result, typename Work, typename Prepare>
-Result ZSharedDataCachePrivate::locked(Result failure, Work work, Prepare prepare)
+Result ZSharedDataCachePrivate::locked(Result failure, Work work, Prepare prepare) const
 {
     try {
         ZSDCLayout layout;
@@ -291,7 +291,7 @@ Result ZSharedDataCachePrivate::locked(Result failure, Work work, Prepare prepar
 }
 
 template<typename Result, typename Work>
-Result ZSharedDataCachePrivate::locked(Result failure, Work work)
+Result ZSharedDataCachePrivate::locked(Result failure, Work work) const
 {
     return locked(failure, work, [](const ZSDCLayout &) { });
 }
@@ -304,7 +304,9 @@ ZSharedDataCache::ZSharedDataCache(const QString &cacheName, unsigned int defaul
         d_ptr->openSegment();
     } catch (const ZSDCCorrupted &) {
         qCCritical(ZW_COMMONS_LOG) << "Failed to initialize ZSharedDataCache!";
-        d_ptr.reset();
+        d_ptr->m_mapping.reset();
+        d_ptr->m_shm = nullptr;
+        d_ptr->m_failed = true;
     }
 }
 
@@ -313,7 +315,7 @@ ZSharedDataCache::~ZSharedDataCache() = default;
 bool ZSharedDataCache::insert(const QString &key, const QByteArray &data)
 {
     Q_D(ZSharedDataCache);
-    if (!d) {
+    if (d->m_failed) {
         return false;
     }
     const ZSDCEncodedKey encoded(key);
@@ -330,8 +332,8 @@ bool ZSharedDataCache::insert(const QString &key, const QByteArray &data)
 
 bool ZSharedDataCache::find(const QString &key, QByteArray *destination) const
 {
-    ZSharedDataCachePrivate *d = d_ptr.get();
-    if (!d) {
+    Q_D(const ZSharedDataCache);
+    if (d->m_failed) {
         return false;
     }
     const ZSDCEncodedKey encoded(key);
@@ -370,8 +372,8 @@ bool ZSharedDataCache::find(const QString &key, QByteArray *destination) const
 
 bool ZSharedDataCache::contains(const QString &key) const
 {
-    ZSharedDataCachePrivate *d = d_ptr.get();
-    if (!d) {
+    Q_D(const ZSharedDataCache);
+    if (d->m_failed) {
         return false;
     }
     const ZSDCEncodedKey encoded(key);
@@ -387,7 +389,7 @@ bool ZSharedDataCache::contains(const QString &key) const
 void ZSharedDataCache::clear()
 {
     Q_D(ZSharedDataCache);
-    if (!d) {
+    if (d->m_failed) {
         return;
     }
     d->locked(false, [](const ZSharedDataCacheTable &table) {
@@ -422,14 +424,14 @@ bool ZSharedDataCache::exists(const QString &cacheName)
 
 bool ZSharedDataCache::isShared() const
 {
-    const ZSharedDataCachePrivate *d = d_ptr.get();
-    return d && d->m_mapping && d->m_mapping->isFileBacked();
+    Q_D(const ZSharedDataCache);
+    return d->m_mapping && d->m_mapping->isFileBacked();
 }
 
 unsigned int ZSharedDataCache::totalSize() const
 {
-    ZSharedDataCachePrivate *d = d_ptr.get();
-    if (!d) {
+    Q_D(const ZSharedDataCache);
+    if (d->m_failed) {
         return 0;
     }
     return d->locked(0u, [](const ZSharedDataCacheTable &table) {
@@ -439,8 +441,8 @@ unsigned int ZSharedDataCache::totalSize() const
 
 unsigned int ZSharedDataCache::freeSize() const
 {
-    ZSharedDataCachePrivate *d = d_ptr.get();
-    if (!d) {
+    Q_D(const ZSharedDataCache);
+    if (d->m_failed) {
         return 0;
     }
     return d->locked(0u, [](const ZSharedDataCacheTable &table) {
@@ -451,8 +453,8 @@ unsigned int ZSharedDataCache::freeSize() const
 
 unsigned int ZSharedDataCache::pageSize() const
 {
-    ZSharedDataCachePrivate *d = d_ptr.get();
-    if (!d) {
+    Q_D(const ZSharedDataCache);
+    if (d->m_failed) {
         return 0;
     }
     return d->locked(0u, [](const ZSharedDataCacheTable &table) {
@@ -462,8 +464,8 @@ unsigned int ZSharedDataCache::pageSize() const
 
 unsigned int ZSharedDataCache::entryCount() const
 {
-    ZSharedDataCachePrivate *d = d_ptr.get();
-    if (!d) {
+    Q_D(const ZSharedDataCache);
+    if (d->m_failed) {
         return 0;
     }
     return d->locked(0u, [](const ZSharedDataCacheTable &table) {
@@ -473,8 +475,8 @@ unsigned int ZSharedDataCache::entryCount() const
 
 ZSharedDataCache::EvictionPolicy ZSharedDataCache::evictionPolicy() const
 {
-    const ZSharedDataCachePrivate *d = d_ptr.get();
-    if (!d || !d->m_mapping || !d->m_mapping->header) {
+    Q_D(const ZSharedDataCache);
+    if (!d->m_mapping || !d->m_mapping->header) {
         return EvictByDefault;
     }
     return EvictionPolicy(atomicLoad(&d->m_mapping->header->evictionPolicy));
@@ -483,15 +485,15 @@ ZSharedDataCache::EvictionPolicy ZSharedDataCache::evictionPolicy() const
 void ZSharedDataCache::setEvictionPolicy(EvictionPolicy newPolicy)
 {
     Q_D(ZSharedDataCache);
-    if (d && d->m_mapping && d->m_mapping->header) {
+    if (d->m_mapping && d->m_mapping->header) {
         atomicStore(&d->m_mapping->header->evictionPolicy, int(newPolicy));
     }
 }
 
 unsigned int ZSharedDataCache::timestamp() const
 {
-    const ZSharedDataCachePrivate *d = d_ptr.get();
-    if (!d || !d->m_mapping || !d->m_mapping->header) {
+    Q_D(const ZSharedDataCache);
+    if (!d->m_mapping || !d->m_mapping->header) {
         return 0;
     }
     return unsigned(atomicLoad(&d->m_mapping->header->timestamp));
@@ -500,7 +502,7 @@ unsigned int ZSharedDataCache::timestamp() const
 void ZSharedDataCache::setTimestamp(unsigned int newTimestamp)
 {
     Q_D(ZSharedDataCache);
-    if (d && d->m_mapping && d->m_mapping->header) {
+    if (d->m_mapping && d->m_mapping->header) {
         atomicStore(&d->m_mapping->header->timestamp, int(newTimestamp));
     }
 }

@@ -124,7 +124,7 @@ public:
     void setTimestamp(unsigned int newTimestamp);
 
 private:
-    std::unique_ptr<ZSharedDataCachePrivate> d_ptr;
+    const std::unique_ptr<ZSharedDataCachePrivate> d_ptr;
     Q_DECLARE_PRIVATE(ZSharedDataCache)
 };
 

@@ -2,6 +2,7 @@
 #include "zshareddatacachetable_p.h"
 
 #include "zcommons_logging.h"
+#include "zeintr.h"
 
 #include <QtCore/qfile.h>
 #include <QtCore/qscopeguard.h>
@@ -22,15 +23,6 @@ using namespace ZSDC;
 
 namespace
 {
-int retryOnInterrupt(int (*call)(int, int), int fd, int operation)
-{
-    int result;
-    do {
-        result = call(fd, operation);
-    } while (result == -1 && errno == EINTR);
-    return result;
-}
-
 // Whether @p path names the file described by @p opened.
 bool sameFile(const QString &path, const struct stat &opened)
 {
@@ -55,12 +47,11 @@ int openCacheFile(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd;
-        do {
-            // Not blocking: whatever special file may stand there, opening it
-            // must not wait; a regular file is unaffected by the flag.
-            fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
-        } while (fd < 0 && errno == EINTR);
+        // Not blocking: whatever special file may stand there, opening it
+        // must not wait; a regular file is unaffected by the flag.
+        const int fd = zRetryOnEintr([&name] {
+            return ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+        });
         struct stat info;
         if (fd >= 0) {
             if (::fstat(fd, &info) == 0 && privateRegularFile(info)) {
@@ -93,10 +84,7 @@ Allocation fillWithZeros(int fd, quint64 size)
     static const char zeros[65536] = {};
     for (quint64 offset = quint64(info.st_size); offset < size;) {
         const size_t chunk = size_t(std::min<quint64>(sizeof zeros, size - offset));
-        const ssize_t written = ::pwrite(fd, zeros, chunk, off_t(offset));
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
+        const ssize_t written = zRetryOnEintr([&] { return ::pwrite(fd, zeros, chunk, off_t(offset)); });
         if (written <= 0) {
             return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? Allocation::NoSpace : Allocation::Failed;
         }
@@ -117,10 +105,7 @@ Allocation allocateCacheFile(int fd, quint64 size)
     region.l_whence = SEEK_SET;
     // An open-file-description lock, so that no other descriptor of this
     // process on the file drops it when closed.
-    int locked;
-    do {
-        locked = ::fcntl(fd, F_OFD_SETLKW, &region);
-    } while (locked != 0 && errno == EINTR);
+    const int locked = zRetryOnEintr([fd, &region] { return ::fcntl(fd, F_OFD_SETLKW, &region); });
     const auto unlock = qScopeGuard([fd, locked, &region] {
         if (locked == 0) {
             region.l_type = F_UNLCK;
@@ -130,10 +115,7 @@ Allocation allocateCacheFile(int fd, quint64 size)
     if (locked != 0) {
         return Allocation::Failed;
     }
-    int result;
-    do {
-        result = ::posix_fallocate(fd, 0, off_t(size));
-    } while (result == EINTR);
+    const int result = zRetryOnEintrCode([fd, size] { return ::posix_fallocate(fd, 0, off_t(size)); });
     switch (result) {
     case 0:
         return Allocation::Done;
@@ -206,9 +188,9 @@ ZSharedDataCacheSegment::ZSharedDataCacheSegment(int fd, unsigned int length, un
         }
         // Every process keeps a shared lock on the file while it maps it, so
         // the one that gets an exclusive lock knows nobody else uses it.
-        const bool soleUser = retryOnInterrupt(::flock, m_fd, LOCK_EX | LOCK_NB) == 0;
+        const bool soleUser = zRetryOnEintr([this] { return ::flock(m_fd, LOCK_EX | LOCK_NB); }) == 0;
         if (!soleUser) {
-            retryOnInterrupt(::flock, m_fd, LOCK_SH);
+            zRetryOnEintr([this] { return ::flock(m_fd, LOCK_SH); });
         }
         // While this process waited for the file lock, another one may have
         // replaced the file; the new one is the cache.
@@ -231,7 +213,7 @@ ZSharedDataCacheSegment::ZSharedDataCacheSegment(int fd, unsigned int length, un
         if (mapped || (!header && m_fd < 0)) {
             // Joined the file's segment, or its set-up failed and left none.
             if (m_fd >= 0 && soleUser) {
-                retryOnInterrupt(::flock, m_fd, LOCK_SH);
+                zRetryOnEintr([this] { return ::flock(m_fd, LOCK_SH); });
             }
             return;
         }

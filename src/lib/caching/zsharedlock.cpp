@@ -1,6 +1,7 @@
 #include "zsharedlock_p.h"
 
 #include "zcommons_logging.h"
+#include "zeintr.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -192,11 +193,7 @@ bool ZSharedSemaphoreLock::initialize(bool &processSharingSupported)
 
 ZSharedLock::LockResult ZSharedSemaphoreLock::lock()
 {
-    int result;
-    do {
-        result = ::sem_wait(m_semaphore);
-    } while (result != 0 && errno == EINTR);
-    return result == 0 ? LockTaken : LockFailed;
+    return zRetryOnEintr([this] { return ::sem_wait(m_semaphore); }) == 0 ? LockTaken : LockFailed;
 }
 
 void ZSharedSemaphoreLock::unlock()
@@ -214,11 +211,8 @@ ZSharedLock::LockResult ZSharedTimedSemaphoreLock::lock()
         return LockTaken;
     }
     const timespec deadline = lockDeadline();
-    int result;
-    do {
-        result = ::sem_timedwait(m_semaphore, &deadline);
-    } while (result != 0 && errno == EINTR);
-    return result == 0 ? LockTaken : LockFailed;
+    return zRetryOnEintr([this, &deadline] { return ::sem_timedwait(m_semaphore, &deadline); }) == 0 ? LockTaken
+                                                                                                : LockFailed;
 }
 
 ZSharedSpinLock::ZSharedSpinLock(int *word)
