@@ -15,6 +15,14 @@
         <source>Could not find lsof executable in PATH:</source>
         <translation>Das Programm lsof wurde in PATH nicht gefunden:</translation>
     </message>
+    <message>
+        <source>`lsof&apos; failed with exit code %1</source>
+        <translation>„lsof“ ist mit dem Rückgabewert %1 gescheitert</translation>
+    </message>
+    <message>
+        <source>`lsof&apos; failed with exit code %1: %2</source>
+        <translation>„lsof“ ist mit dem Rückgabewert %1 gescheitert: %2</translation>
+    </message>
 </context>
 <context>
     <name>ZCommonsTool</name>
