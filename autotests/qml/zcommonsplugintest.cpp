@@ -115,6 +115,34 @@ void runInNamespace(const QString &setup, const QString &argument, const char *f
     QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
     QVERIFY2(output.contains(QByteArray("PASS   : ZCommonsPluginTest::" + QByteArray(function) + "()")), output.constData());
 }
+// A fresh temporary directory as HOME while the object lives.
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+        : m_saved(qgetenv("HOME"))
+    {
+        qputenv("HOME", QFile::encodeName(m_dir.path()));
+    }
+    ~TemporaryHome() { qputenv("HOME", m_saved); }
+    TemporaryHome(const TemporaryHome &) = delete;
+    TemporaryHome &operator=(const TemporaryHome &) = delete;
+
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_saved;
+};
+
+// Whether the account of @p user has an AccountsService picture, which the
+// QML user object offers instead of ~/.face.icon.
+bool hasAccountsServicePicture(const QObject *user)
+{
+    return QFileInfo::exists(u"/var/lib/AccountsService/icons/"_s + user->property("loginName").toString());
+}
 } // namespace
 
 class ZCommonsPluginTest : public QObject
@@ -326,13 +354,10 @@ void ZCommonsPluginTest::formats()
 // asks for "Format".
 void ZCommonsPluginTest::byteSizeFollowsUserSettings()
 {
-    QTemporaryDir home;
+    const TemporaryHome home;
     QVERIFY(home.isValid());
-    const QByteArray savedHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(home.path()));
     const QLocale savedLocale;
-    const auto restore = qScopeGuard([&savedHome, &savedLocale] {
-        qputenv("HOME", savedHome);
+    const auto restore = qScopeGuard([&savedLocale] {
         QLocale::setDefault(savedLocale);
     });
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -398,18 +423,13 @@ void ZCommonsPluginTest::userAgreesWithSystem()
 
 void ZCommonsPluginTest::faceIconNotifiesTwice()
 {
-    QTemporaryDir home;
+    const TemporaryHome home;
     QVERIFY(home.isValid());
-    const QByteArray savedHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(home.path()));
-    const auto restoreHome = qScopeGuard([&savedHome] {
-        qputenv("HOME", savedHome);
-    });
 
     QQmlEngine engine;
     const auto user = create(engine, "ZUser { property url bound: faceIconUrl }");
     QVERIFY(user);
-    if (QFileInfo::exists(u"/var/lib/AccountsService/icons/"_s + user->property("loginName").toString()))
+    if (hasAccountsServicePicture(user.get()))
         QSKIP("The account has an AccountsService picture, which is used instead of ~/.face.icon");
     QCOMPARE(user->property("faceIconUrl").toUrl(), QUrl());
 
@@ -451,20 +471,15 @@ void ZCommonsPluginTest::faceIconOnlyRegularFile()
     QFETCH(QString, plant);
     QFETCH(bool, offered);
 
-    QTemporaryDir home;
+    const TemporaryHome home;
     QVERIFY(home.isValid());
     const QString icon = home.filePath(u".face.icon"_s);
     QCOMPARE(QProcess::execute(u"sh"_s, { u"-c"_s, plant, u"sh"_s, icon }), 0);
-    const QByteArray savedHome = qgetenv("HOME");
-    qputenv("HOME", QFile::encodeName(home.path()));
-    const auto restoreHome = qScopeGuard([&savedHome] {
-        qputenv("HOME", savedHome);
-    });
 
     QQmlEngine engine;
     const auto user = create(engine, "ZUser {}");
     QVERIFY(user);
-    if (QFileInfo::exists(u"/var/lib/AccountsService/icons/"_s + user->property("loginName").toString()))
+    if (hasAccountsServicePicture(user.get()))
         QSKIP("The account has an AccountsService picture, which is used instead of ~/.face.icon");
     QCOMPARE(user->property("faceIconUrl").toUrl(), offered ? QUrl::fromLocalFile(icon) : QUrl());
 }
