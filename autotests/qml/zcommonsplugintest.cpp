@@ -105,6 +105,12 @@ void runInNamespace(const QString &setup, const QString &argument, const char *f
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(variable, argument);
+    // Under the leak checker: a rare leak inside Qt's thread pool at exit
+    // is not the child's to report (see the file).
+    const QString leakOptions = environment.value(u"LSAN_OPTIONS"_s);
+    environment.insert(u"LSAN_OPTIONS"_s, (leakOptions.isEmpty() ? QString() : leakOptions + u':')
+                                              + u"suppressions="_s
+                                              + QStringLiteral(ZW6_NAMESPACE_CHILD_SUPPRESSIONS));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(u"unshare"_s,
