@@ -5,6 +5,7 @@
 #include <ZOSRelease>
 
 #include <QtCore/qregularexpression.h>
+#include <QtCore/qscopeguard.h>
 
 #include <csignal>
 #include <unistd.h>
@@ -193,6 +194,39 @@ private Q_SLOTS:
                                       .arg(QRegularExpression::escape(ZOSRelease().prettyName())));
     }
 
+    // A command run with a time-out has a process group of its own, out of
+    // the terminal's reach: a signal that ends the tool ends that whole
+    // group too, the command's own children included.
+    void runHandsOnSignals_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void runHandsOnSignals()
+    {
+        QFETCH(int, signal);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcess tool;
+        setUpTool(tool, home,
+                  { QStringLiteral("run"), QStringLiteral("--timeout"), QStringLiteral("60000"), QStringLiteral("--"),
+                    QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("sleep 60 & echo $!; exec sleep 60") });
+        tool.start();
+        QVERIFY(tool.waitForReadyRead(30000));
+        bool ok = false;
+        const pid_t grandchild = pid_t(QString::fromLatin1(tool.readLine()).trimmed().toInt(&ok));
+        QVERIFY(ok && grandchild > 0);
+        const auto reap = qScopeGuard([grandchild] { ::kill(grandchild, SIGKILL); });
+        QCOMPARE(::kill(pid_t(tool.processId()), signal), 0);
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
+        // Gone, or a zombie of init: no longer running.
+        QTRY_VERIFY2_WITH_TIMEOUT(::kill(grandchild, 0) != 0 || processState(grandchild) == 'Z',
+                                  "the command's child outlived the tool", 10000);
+    }
+
     void signalsUntilInterrupt()
     {
         QTemporaryDir home;
@@ -218,6 +252,18 @@ private Q_SLOTS:
     }
 
 private:
+    // The state letter of /proc/PID/stat, or 0 when there is none.
+    static char processState(pid_t pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            return 0;
+        }
+        const QByteArray line = stat.readAll();
+        const qsizetype close = line.lastIndexOf(')');
+        return close >= 0 && close + 2 < line.size() ? line.at(close + 2) : 0;
+    }
+
     QString writeFile(const QByteArray &content)
     {
         const QString path = m_dir.filePath(QStringLiteral("os-release"));

@@ -7,7 +7,12 @@
 #include <QtCore/qfileinfo.h>
 #include <QtCore/qstandardpaths.h>
 
+#include <atomic>
+#include <csignal>
 #include <limits>
+
+#include <signal.h>
+#include <sys/types.h>
 
 namespace
 {
@@ -37,6 +42,33 @@ QList<EnvironmentEdit> environmentEdits(const QCommandLineParser &parser)
 
 // The exit statuses of env and timeout for a command that does not run.
 constexpr int timedOut = 124;
+// The process group of a command run with a time-out. Such a command is
+// started in a group of its own, so that a time-out ends its children too,
+// and so no longer gets the terminal's signals (Ctrl+C, a hang-up): the tool
+// hands them on to the whole group, then ends by the same signal, as the
+// command's group ended before.
+std::atomic<pid_t> s_commandGroup{ 0 };
+
+void handOnSignal(int signal)
+{
+    const pid_t group = s_commandGroup.load();
+    if (group > 0) {
+        ::kill(-group, signal);
+    }
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+void handOnTerminalSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = handOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : { SIGINT, SIGQUIT, SIGTERM, SIGHUP }) {
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
 constexpr int notExecutable = 126;
 constexpr int notFound = 127;
 
@@ -140,8 +172,14 @@ int runRun(const QCommandLineParser &parser)
         }
         process.setProgram(command);
     }
+    if (timeout >= 0) {
+        QObject::connect(&process, &QProcess::started, &process,
+                         [started = &process] { s_commandGroup = pid_t(started->processId()); });
+        handOnTerminalSignals();
+    }
     Tool::flushOut();
     const int code = process.execute(timeout);
+    s_commandGroup = 0;
     if (code == -1) {
         Tool::err(QLatin1String("zcommons: ") + ZCommonsTool::tr("the command crashed"));
         return 255;
