@@ -195,36 +195,48 @@ private Q_SLOTS:
     }
 
     // A command run with a time-out has a process group of its own, out of
-    // the terminal's reach: a signal that ends the tool ends that whole
-    // group too, the command's own children included.
+    // the terminal's reach: a signal that ends the tool reaches that whole
+    // group too. A non-interactive shell starts its background jobs with
+    // SIGINT ignored, so an interrupt ends only the command, as a terminal's
+    // Ctrl+C would.
     void runHandsOnSignals_data()
     {
         QTest::addColumn<int>("signal");
-        QTest::newRow("SIGTERM") << int(SIGTERM);
-        QTest::newRow("SIGINT") << int(SIGINT);
-        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::addColumn<bool>("endsBackgroundJob");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << true;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << true;
+        QTest::newRow("SIGINT") << int(SIGINT) << false;
     }
     void runHandsOnSignals()
     {
         QFETCH(int, signal);
+        QFETCH(bool, endsBackgroundJob);
         QTemporaryDir home;
         QVERIFY(home.isValid());
         QProcess tool;
         setUpTool(tool, home,
                   { QStringLiteral("run"), QStringLiteral("--timeout"), QStringLiteral("60000"), QStringLiteral("--"),
-                    QStringLiteral("sh"), QStringLiteral("-c"), QStringLiteral("sleep 60 & echo $!; exec sleep 60") });
+                    QStringLiteral("sh"), QStringLiteral("-c"),
+                    QStringLiteral("sleep 60 & echo $$ $!; exec sleep 60") });
         tool.start();
         QVERIFY(tool.waitForReadyRead(30000));
-        bool ok = false;
-        const pid_t grandchild = pid_t(QString::fromLatin1(tool.readLine()).trimmed().toInt(&ok));
-        QVERIFY(ok && grandchild > 0);
-        const auto reap = qScopeGuard([grandchild] { ::kill(grandchild, SIGKILL); });
+        const QStringList pids = QString::fromLatin1(tool.readLine()).split(u' ', Qt::SkipEmptyParts);
+        QCOMPARE(pids.size(), 2);
+        const pid_t command = pid_t(pids.at(0).toInt());
+        const pid_t backgroundJob = pid_t(pids.at(1).trimmed().toInt());
+        QVERIFY(command > 0 && backgroundJob > 0);
+        const auto reap = qScopeGuard([command, backgroundJob] {
+            ::kill(command, SIGKILL);
+            ::kill(backgroundJob, SIGKILL);
+        });
         QCOMPARE(::kill(pid_t(tool.processId()), signal), 0);
         QVERIFY(tool.waitForFinished(30000));
         QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
         // Gone, or a zombie of init: no longer running.
-        QTRY_VERIFY2_WITH_TIMEOUT(::kill(grandchild, 0) != 0 || processState(grandchild) == 'Z',
-                                  "the command's child outlived the tool", 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!isRunning(command), "the command outlived the tool", 10000);
+        if (endsBackgroundJob) {
+            QTRY_VERIFY2_WITH_TIMEOUT(!isRunning(backgroundJob), "the command's child outlived the tool", 10000);
+        }
     }
 
     void signalsUntilInterrupt()
@@ -252,16 +264,17 @@ private Q_SLOTS:
     }
 
 private:
-    // The state letter of /proc/PID/stat, or 0 when there is none.
-    static char processState(pid_t pid)
+    // Whether @p pid names a process that has not ended: neither gone nor
+    // a zombie (the state letter of /proc/PID/stat).
+    static bool isRunning(pid_t pid)
     {
         QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly)) {
-            return 0;
+        if (::kill(pid, 0) != 0 || !stat.open(QIODevice::ReadOnly)) {
+            return false;
         }
         const QByteArray line = stat.readAll();
         const qsizetype close = line.lastIndexOf(')');
-        return close >= 0 && close + 2 < line.size() ? line.at(close + 2) : 0;
+        return close < 0 || close + 2 >= line.size() || line.at(close + 2) != 'Z';
     }
 
     QString writeFile(const QByteArray &content)
