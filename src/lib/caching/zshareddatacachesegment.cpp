@@ -3,6 +3,7 @@
 
 #include "zcommons_logging.h"
 #include "zeintr.h"
+#include "zownfile.h"
 
 #include <QtCore/qfile.h>
 #include <QtCore/qscopeguard.h>
@@ -36,8 +37,7 @@ bool sameFile(const QString &path, const struct stat &opened)
 // or written by another account nor grow a file that is something else too.
 bool privateRegularFile(const struct stat &info)
 {
-    return S_ISREG(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0
-        && info.st_nlink == 1;
+    return zIsOwnUnsharedFile(info) && info.st_nlink == 1;
 }
 
 // Opens the cache file at @p path, creating it with mode 0600. Symbolic links

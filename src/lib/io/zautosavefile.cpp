@@ -4,6 +4,7 @@
 #include "zcommons_logging.h"
 #include "zeintr.h"
 #include "zfiledescriptor.h"
+#include "zownfile.h"
 
 #include <ZRandom>
 
@@ -44,7 +45,7 @@ bool isTrustedDirectory(const struct stat &st)
 // the user that no one else may write.
 bool isTrustedFile(const struct stat &st)
 {
-    return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return zIsOwnUnsharedFile(st);
 }
 
 // Opens the directory @p path, not following a link in its last component.
