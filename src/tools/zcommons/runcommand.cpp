@@ -40,8 +40,6 @@ QList<EnvironmentEdit> environmentEdits(const QCommandLineParser &parser)
     return edits;
 }
 
-// The exit statuses of env and timeout for a command that does not run.
-constexpr int timedOut = 124;
 // The process group of a command run with a time-out. Such a command is
 // started in a group of its own, so that a time-out ends its children too,
 // and so no longer gets the terminal's signals (Ctrl+C, a hang-up): the tool
@@ -59,16 +57,42 @@ void handOnSignal(int signal)
     ::raise(signal);
 }
 
-void handOnTerminalSignals()
+sigset_t terminalSignals()
 {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : { SIGINT, SIGQUIT, SIGTERM, SIGHUP }) {
+        sigaddset(&set, signal);
+    }
+    return set;
+}
+
+// Installs the handler with the signals held back until the command's
+// group is known (see commandStarted()), so that none arriving between the
+// fork and then is lost; the command itself gets them unblocked.
+void handOnTerminalSignals(ZProcess *process)
+{
+    const sigset_t set = terminalSignals();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
     struct sigaction action = {};
     action.sa_handler = handOnSignal;
     sigemptyset(&action.sa_mask);
     for (const int signal : { SIGINT, SIGQUIT, SIGTERM, SIGHUP }) {
         ::sigaction(signal, &action, nullptr);
     }
+    process->setChildProcessModifier([set] { ::sigprocmask(SIG_UNBLOCK, &set, nullptr); });
 }
 
+// The command's group is known: the signals held back are handed on now.
+void releaseTerminalSignals(pid_t group)
+{
+    s_commandGroup = group;
+    const sigset_t set = terminalSignals();
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// The exit statuses of env and timeout for a command that does not run.
+constexpr int timedOut = 124;
 constexpr int notExecutable = 126;
 constexpr int notFound = 127;
 
@@ -152,7 +176,7 @@ int runRun(const QCommandLineParser &parser)
     for (const EnvironmentEdit &edit : edits) {
         const qsizetype equals = edit.set ? edit.text.indexOf(u'=') : edit.text.size();
         const QString name = edit.text.left(equals);
-        if (equals <= 0 || name.contains(u'=')) {
+        if (!ZProcess::isValidEnvironmentName(name)) {
             return Tool::fail(edit.set ? ZCommonsTool::tr("invalid variable \"%1\": give NAME=VALUE").arg(edit.text)
                                        : ZCommonsTool::tr("invalid variable name \"%1\"").arg(edit.text));
         }
@@ -174,12 +198,14 @@ int runRun(const QCommandLineParser &parser)
     }
     if (timeout >= 0) {
         QObject::connect(&process, &QProcess::started, &process,
-                         [started = &process] { s_commandGroup = pid_t(started->processId()); });
-        handOnTerminalSignals();
+                         [started = &process] { releaseTerminalSignals(pid_t(started->processId())); });
+        handOnTerminalSignals(&process);
     }
     Tool::flushOut();
     const int code = process.execute(timeout);
-    s_commandGroup = 0;
+    // A command that never started releases nothing: a signal held back
+    // ends the tool now.
+    releaseTerminalSignals(0);
     if (code == -1) {
         Tool::err(QLatin1String("zcommons: ") + ZCommonsTool::tr("the command crashed"));
         return 255;
